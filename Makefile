@@ -1,0 +1,30 @@
+# Zelvano: `make run` builds and starts the app; `make test` builds and runs every test.
+BUILD_DIR ?= build
+BIN := $(BUILD_DIR)/host/zelvano
+
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean
+
+setup:
+	@scripts/setup.sh
+
+page: setup
+	@npm run --silent build
+
+host: page
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
+	@cmake --build $(BUILD_DIR)
+
+build: host
+
+# The window when a display exists, else the page served on loopback with its address printed.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BIN); else exec $(BIN) --serve; fi
+
+test: build
+	@scripts/run-tests.sh $(BUILD_DIR)
+
+lint: setup
+	@npm run --silent lint
+
+clean:
+	rm -rf $(BUILD_DIR) dist

@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reads and crash-safe writes, shared by the file service and the host commands.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zelvano::runtime {
+
+/// The bytes of a regular file, or an OS-style error text ("<description> (os error N)").
+/// Anything but a regular file (a FIFO, a device) is refused instead of read, so a read can
+/// never block forever.
+std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path);
+
+/// Writes a whole file so that a crash leaves either the old or the new content: a temporary
+/// file in the same folder, flushed to disk, then renamed over the target. Returns an error
+/// text, or an empty text on success.
+std::string write_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+/// Appends to a file (created when missing), flushed to disk. Error text or empty.
+std::string append_to_file(const std::filesystem::path& path, std::string_view content);
+
+/// True when the bytes are valid UTF-8.
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace zelvano::runtime

@@ -1,0 +1,50 @@
+#include "runtime/reply.h"
+
+namespace zelvano::runtime {
+
+const nlohmann::json& Payload::json() const {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  const auto* value_json = std::get_if<nlohmann::json>(&value);
+  return value_json ? *value_json : kEmpty;
+}
+
+const Bytes& Payload::bytes() const {
+  static const Bytes kEmpty;
+  const auto* raw = std::get_if<Bytes>(&value);
+  return raw ? *raw : kEmpty;
+}
+
+Reply Reply::json(nlohmann::json value) {
+  Reply reply;
+  reply.kind_ = Kind::Json;
+  reply.json_ = std::move(value);
+  return reply;
+}
+
+Reply Reply::bytes(Bytes data) {
+  Reply reply;
+  reply.kind_ = Kind::Bytes;
+  reply.bytes_ = std::move(data);
+  return reply;
+}
+
+Reply Reply::error(std::string text) {
+  Reply reply;
+  reply.kind_ = Kind::Error;
+  reply.error_ = std::move(text);
+  return reply;
+}
+
+std::string Reply::body() const {
+  switch (kind_) {
+    case Kind::Json:
+      return json_.dump();
+    case Kind::Bytes:
+      return std::string(bytes_.begin(), bytes_.end());
+    case Kind::Error:
+      return error_;
+  }
+  return {};
+}
+
+}  // namespace zelvano::runtime

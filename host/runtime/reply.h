@@ -1,0 +1,56 @@
+#pragma once
+// What travels between page and host: a call's payload and its reply.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zelvano::runtime {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// A call's arguments as the page sent them: a JSON value, or raw bytes.
+struct Payload {
+  std::variant<nlohmann::json, Bytes> value = nlohmann::json::object();
+  /// With raw bytes, the other arguments of a service call (the "Zelvano-Args" header), such
+  /// as the path of fs|write_file. System commands never read them.
+  nlohmann::json raw_args = nlohmann::json::object();
+
+  /// True when the page sent a byte buffer instead of a JSON object.
+  bool is_raw() const { return std::holds_alternative<Bytes>(value); }
+  /// The JSON arguments; an empty object for a raw payload.
+  const nlohmann::json& json() const;
+  /// The raw bytes; empty for a JSON payload.
+  const Bytes& bytes() const;
+};
+
+/// A command's answer: a JSON value, raw bytes, or a rejection text.
+class Reply {
+ public:
+  enum class Kind { Json, Bytes, Error };
+
+  /// A success carrying a JSON value.
+  static Reply json(nlohmann::json value);
+  /// A success carrying raw bytes.
+  static Reply bytes(Bytes data);
+  /// A rejection carrying the exact text the page's call rejects with.
+  static Reply error(std::string text);
+
+  Kind kind() const { return kind_; }
+  bool ok() const { return kind_ != Kind::Error; }
+  const nlohmann::json& value() const { return json_; }
+  const Bytes& data() const { return bytes_; }
+  const std::string& error_text() const { return error_; }
+  /// The body as sent on the wire: compact JSON, raw bytes or the rejection text.
+  std::string body() const;
+
+ private:
+  Kind kind_ = Kind::Json;
+  nlohmann::json json_;
+  Bytes bytes_;
+  std::string error_;
+};
+
+}  // namespace zelvano::runtime

@@ -1,0 +1,262 @@
+#include "runtime/router.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/asset_table.h"
+
+namespace zelvano::runtime {
+
+namespace {
+
+constexpr std::string_view kIpcPrefix = "/__ipc/";
+constexpr std::string_view kAssetPrefix = "/__asset/";
+
+HttpResponse text_response(int status, std::string text) {
+  HttpResponse response;
+  response.status = status;
+  response.body = std::move(text);
+  return response;
+}
+
+std::string header(const HttpRequest& request, const std::string& name) {
+  auto found = request.headers.find(name);
+  return found == request.headers.end() ? std::string() : found->second;
+}
+
+HttpResponse reply_response(const Reply& reply) {
+  HttpResponse response;
+  switch (reply.kind()) {
+    case Reply::Kind::Json:
+      response.content_type = "application/json";
+      break;
+    case Reply::Kind::Bytes:
+      response.content_type = "application/octet-stream";
+      break;
+    case Reply::Kind::Error:
+      response.status = 400;
+      break;
+  }
+  response.body = reply.body();
+  return response;
+}
+
+struct ByteRange {
+  std::uint64_t first = 0, last = 0;
+};
+
+bool parse_number(std::string_view text, std::uint64_t& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// One "bytes=" range against a file size; nullopt when it cannot be satisfied.
+std::optional<ByteRange> parse_range(std::string_view spec, std::uint64_t size) {
+  if (!spec.starts_with("bytes=") || size == 0) return std::nullopt;
+  spec.remove_prefix(6);
+  if (spec.find(',') != std::string_view::npos) spec = spec.substr(0, spec.find(','));
+  const auto dash = spec.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  ByteRange range;
+  if (from.empty()) {  // the last N bytes
+    std::uint64_t suffix = 0;
+    if (!parse_number(to, suffix) || suffix == 0) return std::nullopt;
+    range.first = suffix >= size ? 0 : size - suffix;
+    range.last = size - 1;
+    return range;
+  }
+  if (!parse_number(from, range.first) || range.first >= size) return std::nullopt;
+  range.last = size - 1;
+  if (!to.empty()) {
+    std::uint64_t last = 0;
+    if (!parse_number(to, last) || last < range.first) return std::nullopt;
+    range.last = std::min(last, size - 1);
+  }
+  return range;
+}
+
+}  // namespace
+
+std::optional<std::string> percent_decode(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+    i += 2;
+  }
+  return out;
+}
+
+std::string mime_type_for(const std::string& file_name) {
+  static const std::pair<std::string_view, std::string_view> kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".map", "application/json"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},
+      {".wasm", "application/wasm"},
+      {".mp3", "audio/mpeg"},
+      {".wav", "audio/wav"},
+      {".ogg", "audio/ogg"},
+      {".oga", "audio/ogg"},
+      {".flac", "audio/flac"},
+      {".aac", "audio/aac"},
+      {".m4a", "audio/mp4"},
+      {".mp4", "video/mp4"},
+      {".webm", "video/webm"},
+      {".zip", "application/zip"},
+      {".zelvano", "application/zip"},
+  };
+  std::string extension = std::filesystem::path(file_name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  for (const auto& [suffix, type] : kTypes) {
+    if (extension == suffix) return std::string(type);
+  }
+  return "application/octet-stream";
+}
+
+Router::Router(App& app, PageEndpoints endpoints) : app_(app), endpoints_(std::move(endpoints)) {}
+
+void Router::handle(const HttpRequest& request, Respond respond) {
+  if (request.path.starts_with(kIpcPrefix)) {
+    handle_ipc(request, std::move(respond));
+    return;
+  }
+  if (request.method != "GET" && request.method != "HEAD") {
+    respond(text_response(405, "method not allowed"));
+    return;
+  }
+  if (request.path.starts_with(kAssetPrefix)) {
+    auto path = percent_decode(request.path.substr(kAssetPrefix.size()));
+    respond(path ? serve_file(*path, header(request, "range"))
+                 : text_response(400, "malformed asset path"));
+    return;
+  }
+  auto path = percent_decode(request.path);
+  respond(path ? serve_page_asset(*path) : text_response(400, "malformed path"));
+}
+
+void Router::handle_ipc(const HttpRequest& request, Respond respond) {
+  if (request.method != "POST") {
+    respond(text_response(405, "page calls are POST requests"));
+    return;
+  }
+  const std::string window_label = header(request, "zelvano-window");
+  if (window_label.empty()) {
+    respond(text_response(400, "missing Zelvano-Window header"));
+    return;
+  }
+  auto name = percent_decode(request.path.substr(kIpcPrefix.size()));
+  if (!name || name->empty()) {
+    respond(text_response(400, "malformed command name"));
+    return;
+  }
+  PageCall call{*name, {}, request.caller};
+  call.caller.window_label = window_label;
+  if (header(request, "zelvano-payload") == "raw") {
+    call.payload.value = Bytes(request.body.begin(), request.body.end());
+    const std::string args = header(request, "zelvano-args");
+    if (!args.empty()) {
+      auto decoded = percent_decode(args);
+      auto parsed = decoded ? nlohmann::json::parse(*decoded, nullptr, false)
+                            : nlohmann::json(nlohmann::json::value_t::discarded);
+      if (parsed.is_discarded()) {
+        respond(text_response(400, "malformed Zelvano-Args header"));
+        return;
+      }
+      call.payload.raw_args = std::move(parsed);
+    }
+  } else if (!request.body.empty()) {
+    auto parsed = nlohmann::json::parse(request.body, nullptr, false);
+    if (parsed.is_discarded()) {
+      respond(text_response(400, "arguments are not valid JSON"));
+      return;
+    }
+    call.payload.value = std::move(parsed);
+  }
+  app_.invoke(std::move(call),
+              [respond = std::move(respond)](Reply reply) { respond(reply_response(reply)); });
+}
+
+HttpResponse Router::serve_page_asset(const std::string& url_path) const {
+  const std::string path = url_path.empty() || url_path == "/" ? "/index.html" : url_path;
+  auto content = app_.context().assets ? app_.context().assets->read(path) : std::nullopt;
+  if (!content) return text_response(404, "not found: " + path);
+  HttpResponse response;
+  response.content_type = mime_type_for(path);
+  response.body = std::move(*content);
+  if (path == "/index.html") {
+    response.headers.emplace_back("Cache-Control", "no-store");
+    // The window carrier injects the script itself; over HTTP it goes into the page.
+    if (endpoints_.transport == "serve" && app_.options().host_object) {
+      const auto head = response.body.find("<head>");
+      const std::string tag = "<script>" + init_script() + "</script>";
+      response.body.insert(head == std::string::npos ? 0 : head + 6, tag);
+    }
+  }
+  return response;
+}
+
+HttpResponse Router::serve_file(const std::string& path, const std::string& range_header) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return text_response(404, "not found: " + path);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return text_response(403, "cannot read: " + path);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  HttpResponse response;
+  response.content_type = mime_type_for(path);
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  ByteRange range{0, size ? size - 1 : 0};
+  if (!range_header.empty()) {
+    auto parsed = parse_range(range_header, size);
+    if (!parsed) {
+      response.status = 416;
+      response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+      return response;
+    }
+    range = *parsed;
+    response.status = 206;
+    response.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                       std::to_string(range.last) + "/" +
+                                                       std::to_string(size));
+  }
+  if (size == 0) return response;
+  response.body.resize(range.last - range.first + 1);
+  in.seekg(static_cast<std::streamoff>(range.first));
+  in.read(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+  response.body.resize(static_cast<std::size_t>(in.gcount()));
+  return response;
+}
+
+}  // namespace zelvano::runtime

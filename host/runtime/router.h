@@ -1,0 +1,70 @@
+#pragma once
+// The protocol router shared by both carriers: page assets, page calls and files on disk.
+//
+//   GET  /<path>            an embedded page asset ("/" is /index.html); outside the table 404
+//   POST /__ipc/<name>      a page call: JSON body, or raw bytes with "Zelvano-Payload: raw"
+//   GET  /__asset/<path>    a file on disk (percent-encoded path), with Range support
+//
+// The window carrier maps its custom schemes onto these paths.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/app.h"
+
+namespace zelvano::runtime {
+
+/// A request as a carrier received it. Header names are lower case.
+struct HttpRequest {
+  std::string method = "GET";
+  std::string path;  // still percent-encoded, without the query
+  std::map<std::string, std::string> headers;
+  std::string body;
+  Caller caller;  // filled by the carrier: window label and whether the origin is our own
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type = "text/plain; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+using Respond = std::function<void(HttpResponse)>;
+
+/// Where the page finds the host, written into the start-up script.
+struct PageEndpoints {
+  std::string transport;   // "window" or "serve"
+  std::string ipc_base;    // "zelvano://localhost/__ipc", or "" for the page's own origin
+  std::string asset_base;  // "asset://localhost/", or "" for "<origin>/__asset/"
+};
+
+class Router {
+ public:
+  Router(App& app, PageEndpoints endpoints);
+
+  /// Answers a request; `respond` runs exactly once, perhaps on another thread.
+  void handle(const HttpRequest& request, Respond respond);
+  /// An embedded page asset; index.html gets the start-up script unless disabled.
+  HttpResponse serve_page_asset(const std::string& url_path) const;
+  /// A file on disk by its decoded path, honouring a "bytes=" range.
+  HttpResponse serve_file(const std::string& path, const std::string& range_header) const;
+  /// The start-up script: host object, notification, alert and link scripts.
+  std::string init_script() const;
+
+ private:
+  void handle_ipc(const HttpRequest& request, Respond respond);
+
+  App& app_;
+  PageEndpoints endpoints_;
+};
+
+/// Decodes %XX escapes; nullopt when malformed.
+std::optional<std::string> percent_decode(const std::string& text);
+/// The MIME type for a file name by its extension.
+std::string mime_type_for(const std::string& file_name);
+
+}  // namespace zelvano::runtime

@@ -1,0 +1,733 @@
+// The desktop window: one GTK window holding a WebKit web view that shows the page. The page is
+// served from zelvano://localhost/ and files on disk from asset://localhost/<path>, both through
+// the router that serve mode uses, so the page code is the same on both carriers.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "runtime/app.h"
+#include "runtime/carriers.h"
+#include "runtime/dialogs_gtk.h"
+#include "runtime/router.h"
+#include "runtime/task_queue.h"
+
+namespace zelvano::runtime {
+
+namespace {
+
+constexpr char kPageScheme[] = "zelvano";
+constexpr char kAssetScheme[] = "asset";
+constexpr char kPageOrigin[] = "zelvano://localhost";
+constexpr char kIpcBase[] = "zelvano://localhost/__ipc";
+constexpr char kAssetBase[] = "asset://localhost/";
+constexpr char kSchemeHost[] = "localhost";
+// File reads for media run off the GTK thread so a large read never stalls painting.
+constexpr int kFileReaderThreads = 2;
+constexpr double kPageZoom = 1.0;
+
+void run_guarded(const std::function<void()>& task) noexcept {
+  try {
+    task();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zelvano: window task failed: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "zelvano: window task failed\n");
+  }
+}
+
+// ---- the GTK thread -------------------------------------------------------------------------
+
+/// Carries work to the GTK thread from any thread. Once the loop has ended, posted work never
+/// runs and nobody waits for it.
+class GtkThread {
+ public:
+  GtkThread() : owner_(std::this_thread::get_id()) {}
+
+  /// True on the thread that runs the GTK loop.
+  bool here() const { return std::this_thread::get_id() == owner_; }
+
+  /// Runs `task` on the GTK thread and returns once it has run; at once when already there.
+  void run(std::function<void()> task) {
+    if (here()) return run_guarded(task);
+    auto done = std::make_shared<bool>(false);
+    post([this, done, task = std::move(task)] {
+      run_guarded(task);
+      {
+        std::lock_guard lock(mutex_);
+        *done = true;
+      }
+      ran_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    ran_.wait(lock, [&] { return *done || stopped_; });
+  }
+
+  /// Runs `task` on the GTK thread without waiting: at once when already there, else soon.
+  void invoke(std::function<void()> task) {
+    if (here()) return run_guarded(task);
+    post(std::move(task));
+  }
+
+  /// Marks the loop as ended and releases every waiting caller.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    ran_.notify_all();
+  }
+
+ private:
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_) return;
+    }
+    using Task = std::function<void()>;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          run_guarded(*static_cast<Task*>(data));
+          return G_SOURCE_REMOVE;
+        },
+        new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+  }
+
+  std::thread::id owner_;
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  bool stopped_ = false;
+};
+
+// ---- the custom schemes ---------------------------------------------------------------------
+
+/// "scheme://host:port" of a URL.
+std::string origin_of(const std::string& url) {
+  const auto authority = url.find("://");
+  if (authority == std::string::npos) return url;
+  const auto end = url.find_first_of("/?#", authority + 3);
+  return url.substr(0, end);
+}
+
+/// The host of a URL, without a port.
+std::string host_of(const std::string& url) {
+  const std::string origin = origin_of(url);
+  const auto start = origin.find("://");
+  if (start == std::string::npos) return {};
+  const std::string authority = origin.substr(start + 3);
+  return authority.substr(0, authority.find(':'));
+}
+
+/// The path of a URL, still percent-encoded, without query or fragment ("/" when empty).
+std::string path_of(const std::string& url) {
+  const std::string origin = origin_of(url);
+  if (url.size() <= origin.size() || url[origin.size()] != '/') return "/";
+  const auto end = url.find_first_of("?#", origin.size());
+  return url.substr(origin.size(), end - origin.size());
+}
+
+/// True when a navigation stays on the page's own origin (or is a blank or blob document of it).
+bool stays_on_page(std::string_view uri, const std::string& page_origin) {
+  return uri == page_origin || uri.starts_with(page_origin + "/") || uri.starts_with("about:") ||
+         uri.starts_with("blob:" + page_origin + "/");
+}
+
+std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* request) {
+  std::map<std::string, std::string> headers;
+  SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request);
+  if (soup == nullptr) return headers;
+  soup_message_headers_foreach(
+      soup,
+      [](const char* name, const char* value, gpointer data) {
+        auto& into = *static_cast<std::map<std::string, std::string>*>(data);
+        gchar* lower = g_ascii_strdown(name, -1);
+        auto [entry, added] = into.emplace(lower, value);
+        if (!added) entry->second += std::string(", ") + value;
+        g_free(lower);
+      },
+      &headers);
+  return headers;
+}
+
+std::string request_body(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return body;
+  char chunk[64 * 1024];
+  gssize read = 0;
+  while ((read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
+    body.append(chunk, static_cast<std::size_t>(read));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+/// Hands a response to WebKit. Must run on the GTK thread.
+void finish(WebKitURISchemeRequest* request, HttpResponse response) {
+  auto* body = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+      body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* reply =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, reply);
+  g_object_unref(reply);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+HttpResponse plain_response(int status, std::string text) {
+  HttpResponse response;
+  response.status = status;
+  response.body = std::move(text);
+  return response;
+}
+
+/// What the scheme handlers reach; lives as long as the process.
+struct SchemeHost {
+  Router& router;
+  GtkThread& gtk;
+  TaskQueue& file_readers;
+  std::string window_label;
+  std::string page_origin;  // where the page is loaded from
+
+  /// True when the page comes from another origin than our scheme (the dev server), so its
+  /// calls are cross-origin and need CORS answers.
+  bool page_is_foreign() const { return page_origin != kPageOrigin; }
+
+  /// Answers a request from whichever thread the answer comes on.
+  void respond(WebKitURISchemeRequest* request, HttpResponse response, bool allow_page) {
+    if (allow_page) response.headers.emplace_back("Access-Control-Allow-Origin", page_origin);
+    g_object_ref(request);
+    gtk.invoke([request, response = std::move(response)]() mutable {
+      finish(request, std::move(response));
+      g_object_unref(request);
+    });
+  }
+};
+
+Caller caller_of(WebKitURISchemeRequest* request, const SchemeHost& host) {
+  Caller caller;
+  caller.window_label = host.window_label;
+  caller.webview_label = host.window_label;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  caller.local_origin =
+      page != nullptr && std::string_view(page).starts_with(host.page_origin + "/");
+  return caller;
+}
+
+/// zelvano://localhost/<path>: page assets and page calls, answered by the router.
+void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& host = *static_cast<SchemeHost*>(data);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  const bool cross_origin = host.page_is_foreign();
+  if (host_of(uri) != kSchemeHost) {
+    return host.respond(request, plain_response(404, "not found: " + uri), cross_origin);
+  }
+  HttpRequest http;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  http.method = method != nullptr ? method : "GET";
+  http.path = path_of(uri);
+  http.headers = request_headers(request);
+  http.caller = caller_of(request, host);
+  if (http.method == "OPTIONS" && cross_origin) {
+    // The dev server's page sends its calls cross-origin; its preflight is ours to answer.
+    HttpResponse preflight = plain_response(204, "");
+    preflight.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                         {"Access-Control-Allow-Headers",
+                          "Content-Type, Zelvano-Window, Zelvano-Payload, Zelvano-Args"}};
+    return host.respond(request, std::move(preflight), true);
+  }
+  http.body = request_body(request);
+  g_object_ref(request);  // held until the router answers, perhaps on another thread
+  host.router.handle(http, [&host, request, cross_origin](HttpResponse response) {
+    host.respond(request, std::move(response), cross_origin);
+    g_object_unref(request);
+  });
+}
+
+/// asset://localhost/<percent-encoded absolute path>: a file on disk, with ranges for seeking.
+void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& host = *static_cast<SchemeHost*>(data);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  const char* method_text = webkit_uri_scheme_request_get_http_method(request);
+  const std::string method = method_text != nullptr ? method_text : "GET";
+  if (method != "GET" && method != "HEAD") {
+    return host.respond(request, plain_response(405, "method not allowed"), true);
+  }
+  const auto path = percent_decode(path_of(uri).substr(1));
+  if (host_of(uri) != kSchemeHost || !path) {
+    return host.respond(request, plain_response(400, "malformed asset address: " + uri), true);
+  }
+  const auto headers = request_headers(request);
+  const auto range = headers.find("range");
+  g_object_ref(request);
+  host.file_readers.submit([&host, request, file = *path, head = method == "HEAD",
+                            range = range == headers.end() ? std::string() : range->second] {
+    HttpResponse response = host.router.serve_file(file, range);
+    if (head) response.body.clear();
+    host.respond(request, std::move(response), true);
+    g_object_unref(request);
+  });
+}
+
+// ---- the window carrier ---------------------------------------------------------------------
+
+std::string system_theme() {
+  gboolean prefers_dark = FALSE;
+  gchar* theme_name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefers_dark,
+               "gtk-theme-name", &theme_name, nullptr);
+  bool dark = prefers_dark;
+  if (theme_name != nullptr) {
+    gchar* lower = g_ascii_strdown(theme_name, -1);
+    dark = dark || std::string_view(lower).find("dark") != std::string_view::npos;
+    g_free(lower);
+    g_free(theme_name);
+  }
+  return dark ? "dark" : "light";
+}
+
+/// The GTK window as the runtime drives it. Every operation runs on the GTK thread.
+class GtkWindowCarrier final : public WindowCarrier {
+ public:
+  GtkWindowCarrier(App& app, GtkThread& gtk) : app_(app), gtk_(gtk) {}
+
+  /// Binds the carrier to the window and the web view it drives.
+  void bind(GtkWindow* window, WebKitWebView* view) {
+    window_ = window;
+    view_ = view;
+  }
+
+  void show() override {
+    gtk_.run([this] {
+      if (window_ == nullptr) return;
+      gtk_widget_show_all(GTK_WIDGET(window_));
+      gtk_window_present(window_);
+      gtk_widget_grab_focus(GTK_WIDGET(view_));
+    });
+  }
+
+  void hide() override {
+    gtk_.run([this] {
+      if (window_ != nullptr) gtk_widget_hide(GTK_WIDGET(window_));
+    });
+  }
+
+  void minimize() override {
+    gtk_.run([this] {
+      if (window_ != nullptr) gtk_window_iconify(window_);
+    });
+  }
+
+  void toggle_maximize() override {
+    gtk_.run([this] {
+      if (window_ == nullptr) return;
+      if (gtk_window_is_maximized(window_)) {
+        gtk_window_unmaximize(window_);
+      } else {
+        gtk_window_maximize(window_);
+      }
+    });
+  }
+
+  void request_close() override {
+    gtk_.run([this] {
+      if (window_ != nullptr && !close_requested()) gtk_widget_destroy(GTK_WIDGET(window_));
+    });
+  }
+
+  void start_dragging() override {
+    gtk_.run([this] {
+      if (window_ == nullptr || !last_press_.seen) return;
+      gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_.button), last_press_.x_root,
+                                 last_press_.y_root, last_press_.time);
+    });
+  }
+
+  WindowState state() override {
+    WindowState state;
+    gtk_.run([&] {
+      if (window_ != nullptr) state = read_state();
+    });
+    return state;
+  }
+
+  void deliver_event(const std::string& name, const nlohmann::json& payload) override {
+    const auto as_script = [](const nlohmann::json& value) {
+      return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    const std::string script =
+        "window.__ZELVANO_INTERNALS__ && window.__ZELVANO_INTERNALS__.dispatch(" + as_script(name) +
+        ", " + as_script(payload) + ")";
+    gtk_.run([this, &script] {
+      if (view_ == nullptr) return;
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+
+  /// Reports a close request, from the system or the page, to the handlers; true when one of
+  /// them keeps the window open.
+  bool close_requested() {
+    WindowEvent event(WindowEventKind::CloseRequested);
+    return app_.dispatch_window_event(event);
+  }
+
+  /// Reports a window event that nobody can cancel.
+  void report(WindowEventKind kind) {
+    WindowEvent event(kind);
+    app_.dispatch_window_event(event);
+  }
+
+  /// Remembers a pointer press on the page: the page starts window moves from one.
+  void remember_press(const GdkEventButton& press) {
+    last_press_ = {true, press.button, static_cast<gint>(press.x_root),
+                   static_cast<gint>(press.y_root), press.time};
+  }
+
+  /// Reports a move or a resize when the window's geometry changed.
+  void geometry_changed(const GdkEventConfigure& configure) {
+    const bool moved = configure.x != geometry_.x || configure.y != geometry_.y;
+    const bool resized = configure.width != geometry_.width || configure.height != geometry_.height;
+    geometry_ = {configure.x, configure.y, configure.width, configure.height};
+    if (resized) report(WindowEventKind::Resized);
+    if (moved) report(WindowEventKind::Moved);
+  }
+
+  /// Forgets the window once GTK has destroyed it.
+  void unbind() {
+    window_ = nullptr;
+    view_ = nullptr;
+  }
+
+ private:
+  struct Press {
+    bool seen = false;
+    guint button = 0;
+    gint x_root = 0, y_root = 0;
+    guint32 time = 0;
+  };
+
+  WindowState read_state() const {
+    WindowState state;
+    GtkWidget* widget = GTK_WIDGET(window_);
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    const GdkWindowState flags =
+        surface != nullptr ? gdk_window_get_state(surface) : static_cast<GdkWindowState>(0);
+    const int scale = gtk_widget_get_scale_factor(widget);
+    state.label = app_.context().window.label;
+    state.title = gtk_window_get_title(window_) != nullptr ? gtk_window_get_title(window_) : "";
+    state.visible = gtk_widget_get_visible(widget);
+    state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    state.minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    state.focused = gtk_window_is_active(window_);
+    state.decorated = gtk_window_get_decorated(window_);
+    state.resizable = gtk_window_get_resizable(window_);
+    state.scale_factor = scale;
+    int width = 0, height = 0, x = 0, y = 0;
+    gtk_window_get_size(window_, &width, &height);
+    gtk_window_get_position(window_, &x, &y);
+    state.width = state.outer_width = width * scale;
+    state.height = state.outer_height = height * scale;
+    state.x = x * scale;
+    state.y = y * scale;
+    if (surface != nullptr && gtk_widget_get_realized(widget)) {
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(surface, &frame);
+      state.outer_width = frame.width * scale;
+      state.outer_height = frame.height * scale;
+    }
+    state.theme = system_theme();
+    return state;
+  }
+
+  App& app_;
+  GtkThread& gtk_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  Press last_press_;
+  GdkRectangle geometry_{};
+};
+
+// ---- building the window --------------------------------------------------------------------
+
+GdkRGBA to_gdk(const context::RgbaColor& color) {
+  return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+void paint_background(GtkWidget* window, const context::RgbaColor& color) {
+  const std::string css = "window { background-color: rgba(" + std::to_string(color.red) + "," +
+                          std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
+                          std::to_string(color.alpha / 255.0) + "); }";
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+void set_icon(GtkWindow* window, const context::RgbaImage& image) {
+  const std::size_t expected = std::size_t{image.width} * image.height * 4;
+  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return;
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GdkPixbuf* icon =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
+  gtk_window_set_icon(window, icon);
+  g_object_unref(icon);
+  g_bytes_unref(bytes);
+}
+
+GtkWindow* make_window(const context::ApplicationContext& context) {
+  const context::WindowConfig& config = context.window;
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, static_cast<int>(config.width),
+                              static_cast<int>(config.height));
+  GdkGeometry limits{};
+  int hints = GDK_HINT_MIN_SIZE;
+  limits.min_width = static_cast<int>(config.min_width);
+  limits.min_height = static_cast<int>(config.min_height);
+  if (config.max_width && config.max_height) {
+    limits.max_width = static_cast<int>(*config.max_width);
+    limits.max_height = static_cast<int>(*config.max_height);
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+  if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_accept_focus(window, config.focusable);
+  gtk_window_set_focus_on_map(window, config.focus);
+  if (config.maximized) gtk_window_maximize(window);
+  paint_background(GTK_WIDGET(window), config.background_color);
+  set_icon(window, context.default_window_icon);
+  return window;
+}
+
+WebKitWebContext* make_web_context(const std::filesystem::path& data_root, SchemeHost& schemes,
+                                   bool serve_assets) {
+  const std::string data = (data_root / "data").string();
+  const std::string cache = (data_root / "cache").string();
+  // A persistent store, so the page's local storage survives restarts.
+  WebKitWebsiteDataManager* storage = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(storage);
+  g_object_unref(storage);
+
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_web_context_register_uri_scheme(web_context, kPageScheme, on_page_request, &schemes,
+                                         nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+  if (serve_assets) {
+    webkit_web_context_register_uri_scheme(web_context, kAssetScheme, on_asset_request, &schemes,
+                                           nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+  }
+  return web_context;
+}
+
+WebKitSettings* make_settings(const context::WindowConfig& config) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  // Console lines go to stdout, where diagnostics and the window test read them.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  return settings;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+  const std::string& page_origin = static_cast<const SchemeHost*>(data)->page_origin;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // New windows are the start-up script's business: it hands such links to the system.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A dropped file or a stray link would otherwise replace the page and everything on it.
+  if (uri != nullptr && stays_on_page(uri, page_origin)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router) {
+  const context::ApplicationContext& context = app.context();
+  WebKitWebContext* web_context = make_web_context(app.app_data_dir() / "webview", schemes,
+                                                   context.security.asset_protocol_enabled);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (app.options().host_object) {
+    WebKitUserScript* script =
+        webkit_user_script_new(router.init_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  WebKitSettings* settings = make_settings(context.window);
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_object_unref(web_context);
+
+  const GdkRGBA background = to_gdk(context.window.background_color);
+  webkit_web_view_set_background_color(view, &background);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &schemes);
+  // WebKitGTK binds no zoom keys of its own; holding the level keeps any other path to page
+  // zoom (Ctrl with the wheel in some setups) from changing the page's scale, while the page
+  // still sees every key and wheel event for its own shortcuts.
+  g_signal_connect(view, "notify::zoom-level",
+                   G_CALLBACK(+[](WebKitWebView* web_view, GParamSpec*, gpointer) {
+                     if (webkit_web_view_get_zoom_level(web_view) != kPageZoom) {
+                       webkit_web_view_set_zoom_level(web_view, kPageZoom);
+                     }
+                   }),
+                   nullptr);
+  g_signal_connect(
+      view, "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer) {
+        std::fprintf(stderr, "zelvano: the page failed to load from %s: %s\n", uri,
+                     error != nullptr ? error->message : "unknown error");
+        return FALSE;
+      }),
+      nullptr);
+  g_signal_connect(
+      view, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+        std::fprintf(stderr, "zelvano: the page's web process ended (reason %d)\n",
+                     static_cast<int>(reason));
+      }),
+      nullptr);
+  return view;
+}
+
+void connect_window_signals(GtkWindow* window, WebKitWebView* view, GtkWindowCarrier& carrier) {
+  g_signal_connect(window, "delete-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     return static_cast<GtkWindowCarrier*>(data)->close_requested();
+                   }),
+                   &carrier);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto& window_carrier = *static_cast<GtkWindowCarrier*>(data);
+                     window_carrier.unbind();
+                     window_carrier.report(WindowEventKind::Destroyed);
+                     gtk_main_quit();
+                   }),
+                   &carrier);
+  g_signal_connect(window, "configure-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer data) {
+                     static_cast<GtkWindowCarrier*>(data)->geometry_changed(*event);
+                     return FALSE;
+                   }),
+                   &carrier);
+  const auto focus_changed = +[](GtkWidget*, GdkEventFocus*, gpointer data) -> gboolean {
+    static_cast<GtkWindowCarrier*>(data)->report(WindowEventKind::Focused);
+    return FALSE;
+  };
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(focus_changed), &carrier);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(focus_changed), &carrier);
+  g_signal_connect(view, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer data) -> gboolean {
+                     if (event->type == GDK_BUTTON_PRESS) {
+                       static_cast<GtkWindowCarrier*>(data)->remember_press(*event);
+                     }
+                     return FALSE;
+                   }),
+                   &carrier);
+  const auto theme_changed = +[](GObject*, GParamSpec*, gpointer data) {
+    static_cast<GtkWindowCarrier*>(data)->report(WindowEventKind::ThemeChanged);
+  };
+  GtkSettings* settings = gtk_settings_get_default();
+  g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(theme_changed), &carrier);
+  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(theme_changed),
+                   &carrier);
+}
+
+/// Everything the window needs for the rest of the process. It is never freed: worker threads
+/// may still reach the carrier and the router while the process ends.
+struct WindowRuntime {
+  WindowRuntime(App& app, const std::string& page_origin)
+      : router(app, PageEndpoints{"window", kIpcBase, kAssetBase}),
+        file_readers(kFileReaderThreads, "zelvano-asset"),
+        schemes{router, gtk, file_readers, app.context().window.label, page_origin},
+        carrier(app, gtk) {}
+
+  GtkThread gtk;
+  Router router;
+  TaskQueue file_readers;
+  SchemeHost schemes;
+  GtkWindowCarrier carrier;
+};
+
+}  // namespace
+
+bool display_available() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool named = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  return named && gtk_init_check(nullptr, nullptr);
+}
+
+int run_window_carrier(App& app) {
+  const context::ApplicationContext& context = app.context();
+  if (g_get_prgname() == nullptr && !app.options().argv.empty()) {
+    g_set_prgname(std::filesystem::path(app.options().argv.front()).filename().c_str());
+  }
+  g_set_application_name(context.identity.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "zelvano: cannot open the display\n");
+    return 1;
+  }
+  const std::string page_url = app.options().dev_server
+                                   ? context.build.dev_url
+                                   : std::string(kPageOrigin) + "/" + context.window.url;
+  auto& runtime = *new WindowRuntime(app, origin_of(page_url));
+
+  GtkWindow* window = make_window(context);
+  WebKitWebView* view = make_web_view(app, runtime.schemes, runtime.router);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  runtime.carrier.bind(window, view);
+  connect_window_signals(window, view, runtime.carrier);
+
+  app.attach_window(&runtime.carrier);
+  if (!app.options().dialog_answers) app.attach_dialogs(make_gtk_dialogs(window));
+  webkit_web_view_load_uri(view, page_url.c_str());
+  if (context.window.visible) runtime.carrier.show();
+
+  gtk_main();
+  runtime.gtk.stop();
+  return 0;
+}
+
+}  // namespace zelvano::runtime

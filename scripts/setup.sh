@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building and testing Zelvano needs: Debian packages and the page's npm packages.
+# Idempotent and quiet when everything is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  # host build
+  build-essential cmake ninja-build pkg-config clang-format
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev nlohmann-json3-dev libtag1-dev
+  libbrotli-dev libcurl4-openssl-dev libsodium-dev libnotify-dev libgtest-dev
+  # audio in the web view
+  gstreamer1.0-plugins-good gstreamer1.0-libav
+  # page build and tests
+  chromium
+  # window tests and audio fixtures
+  xvfb xauth xdotool wmctrl x11-utils imagemagick sox ffmpeg
+)
+
+# Node and npm may come from outside Debian on a developer machine; a working one is enough.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+# npm ci only when the lock file changed since the last install.
+stamp=node_modules/.package-lock.json
+if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
+  echo "setup: installing npm packages"
+  npm ci --no-audit --no-fund --loglevel=error
+fi

@@ -1,0 +1,86 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { HostEvent, HostInternals } from "./core";
+import { listen } from "./event";
+
+interface Call {
+  name: string;
+  args: Record<string, unknown>;
+}
+
+/** The host object as the window carrier's start-up script defines it, and a host answering
+ * event|listen with fresh listener ids. */
+function installWindowHost(): Call[] {
+  const calls: Call[] = [];
+  let nextListenerId = 41;
+  const listeners: HostInternals["listeners"] = new Map();
+  window.__ZELVANO_INTERNALS__ = {
+    label: "main",
+    transport: "window",
+    ipcBase: "zelvano://localhost/__ipc",
+    assetBase: "asset://localhost/",
+    eventsUrl: null,
+    listeners,
+    dispatch(event, payload) {
+      for (const [id, handler] of listeners.get(event) ?? []) handler({ event, id, payload });
+    },
+  };
+  vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
+    const name = decodeURIComponent(url.slice("zelvano://localhost/__ipc/".length));
+    calls.push({ name, args: JSON.parse(String(init.body)) });
+    return Response.json(name === "event|listen" ? nextListenerId++ : null);
+  });
+  return calls;
+}
+
+let calls: Call[];
+beforeEach(() => {
+  calls = installWindowHost();
+});
+afterEach(() => {
+  delete window.__ZELVANO_INTERNALS__;
+  vi.unstubAllGlobals();
+});
+
+const dispatch = (event: string, payload: unknown) =>
+  window.__ZELVANO_INTERNALS__!.dispatch(event, payload);
+
+describe("listen", () => {
+  it("asks the host, then hands each delivery of that event to the handler", async () => {
+    const seen: HostEvent<unknown>[] = [];
+    await listen("download-progress", (event) => seen.push(event));
+    dispatch("download-progress", { chunk: 10 });
+    dispatch("something-else", 1);
+    dispatch("download-progress", { chunk: 20 });
+
+    expect(calls).toEqual([
+      { name: "event|listen", args: expect.objectContaining({ event: "download-progress" }) },
+    ]);
+    expect(seen).toEqual([
+      { event: "download-progress", id: 41, payload: { chunk: 10 } },
+      { event: "download-progress", id: 41, payload: { chunk: 20 } },
+    ]);
+  });
+
+  it("stops one handler on unlisten and tells the host which", async () => {
+    const first: unknown[] = [];
+    const second: unknown[] = [];
+    const unlistenFirst = await listen("tick", (event) => first.push(event.payload));
+    await listen("tick", (event) => second.push(event.payload));
+    dispatch("tick", 1);
+    await unlistenFirst();
+    dispatch("tick", 2);
+
+    expect(first).toEqual([1]);
+    expect(second).toEqual([1, 2]);
+    expect(calls.at(-1)).toEqual({ name: "event|unlisten", args: { event: "tick", eventId: 41 } });
+  });
+
+  it("registers nothing when the host refuses", async () => {
+    vi.stubGlobal(
+      "fetch",
+      async () => new Response("Command event|listen not allowed by ACL", { status: 400 }),
+    );
+    await expect(listen("tick", () => {})).rejects.toBe("Command event|listen not allowed by ACL");
+    expect(window.__ZELVANO_INTERNALS__!.listeners.get("tick")?.size ?? 0).toBe(0);
+  });
+});

@@ -1,0 +1,45 @@
+// Events between host and page. The host delivers through the host object's dispatch, which
+// the window carrier calls directly and serve mode feeds from one Server-Sent Events stream.
+
+import { hostInternals, invoke, type HostEvent, type HostInternals } from "./core";
+
+export type { HostEvent } from "./core";
+export type EventHandler<T> = (event: HostEvent<T>) => void;
+export type UnlistenFn = () => Promise<void>;
+
+const openedStreams = new WeakSet<HostInternals>();
+let nextHandlerNumber = 1;
+
+/** In serve mode, opens the event stream once, on the first listener. */
+function ensureEventStream(host: HostInternals): void {
+  if (host.eventsUrl === null || openedStreams.has(host)) return;
+  openedStreams.add(host);
+  const stream = new EventSource(host.eventsUrl);
+  stream.onmessage = (message: MessageEvent<string>) => {
+    const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
+    host.dispatch(event, payload);
+  };
+}
+
+/** Calls `handler` for each delivery of `event` until the returned function is called. */
+export async function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
+  const host = hostInternals();
+  ensureEventStream(host);
+  // Asked of the host first, so the access check decides whether the page may listen.
+  const id = await invoke<number>("event|listen", { event, handler: nextHandlerNumber++ });
+  let handlers = host.listeners.get(event);
+  if (!handlers) {
+    handlers = new Map();
+    host.listeners.set(event, handlers);
+  }
+  handlers.set(id, handler as EventHandler<unknown>);
+  return async () => {
+    host.listeners.get(event)?.delete(id);
+    await invoke("event|unlisten", { event, eventId: id });
+  };
+}
+
+/** Sends an event to every listener, the page's own included. */
+export async function emit(event: string, payload?: unknown): Promise<void> {
+  await invoke("event|emit", { event, payload });
+}
