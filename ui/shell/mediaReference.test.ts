@@ -1,0 +1,61 @@
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  archiveEntryPath,
+  assetFilePath,
+  classifyMediaReference,
+  loadableUrl,
+} from "./mediaReference";
+
+describe("classifyMediaReference", () => {
+  it.each([
+    ["", "empty"],
+    ["asset://localhost/%2Fhome%2Fa%2Fkick.wav", "asset-url"],
+    ["http://127.0.0.1:17439/__asset/%2Fhome%2Fa%2Fkick.wav", "asset-url"],
+    ["blob:http://127.0.0.1:17439/5d1c", "blob"],
+    ["data:audio/wav;base64,UklGRg==", "data"],
+    ["asset:audio/pad-1.wav", "archive-entry"],
+    ["https://example.org/a.mp3", "web"],
+    ["http://127.0.0.1:17439/assets/index.js", "web"],
+    ["/home/a/Music/song.mp3", "path"],
+    ["C:\\Users\\a\\song.mp3", "path"],
+  ])("%s is %s", (reference, kind) => {
+    expect(classifyMediaReference(reference)).toBe(kind);
+  });
+});
+
+describe("paths behind references", () => {
+  it.each([
+    ["asset://localhost/%2Fhome%2Fa%2Fmy%20kick.wav", "/home/a/my kick.wav"],
+    ["http://127.0.0.1:9/__asset/%2Fhome%2Fa%2Fmy%20kick.wav", "/home/a/my kick.wav"],
+    ["asset://localhost/%E0%A4%A", null],
+    ["asset:audio/x.wav", null],
+    ["/plain/path.wav", null],
+  ])("asset URL %s names %s", (reference, path) => {
+    expect(assetFilePath(reference)).toBe(path);
+  });
+
+  it("reads an archive entry's path only from an archive reference", () => {
+    expect(archiveEntryPath("asset:audio/pad 1.wav")).toBe("audio/pad 1.wav");
+    expect(archiveEntryPath("asset://localhost/%2Fx.wav")).toBeNull();
+  });
+});
+
+describe("loadableUrl", () => {
+  afterEach(() => {
+    delete window.__ZELVANO_INTERNALS__;
+  });
+
+  it("re-homes an asset URL from the other transport to this run's asset base", () => {
+    window.__ZELVANO_INTERNALS__ = {
+      assetBase: "http://127.0.0.1:4000/__asset/",
+    } as NonNullable<Window["__ZELVANO_INTERNALS__"]>;
+    expect(loadableUrl("asset://localhost/%2Fm%2Fa%20b.wav")).toBe(
+      "http://127.0.0.1:4000/__asset/%2Fm%2Fa%20b.wav",
+    );
+    expect(loadableUrl("blob:x")).toBe("blob:x");
+  });
+
+  it("leaves every reference alone outside the host", () => {
+    expect(loadableUrl("asset://localhost/%2Fm.wav")).toBe("asset://localhost/%2Fm.wav");
+  });
+});

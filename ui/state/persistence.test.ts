@@ -1,0 +1,183 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+type Persistence = typeof import("./persistence");
+
+interface Sample {
+  volume: number;
+  outputs: Record<string, string>;
+  items: Array<{ name: string; peaks?: number[] }>;
+  selected: string | null;
+  setVolume: (volume: number) => void;
+  add: (name: string) => void;
+}
+
+// Each test gets freshly loaded modules, as after a page load.
+async function loadPersistence(): Promise<Persistence> {
+  vi.resetModules();
+  return import("./persistence");
+}
+
+function createSample(persistence: Persistence, key = "sample-v1") {
+  return persistence.createPersistedStore<Sample>(
+    key,
+    (set) => ({
+      volume: 0.8,
+      outputs: { music: "default", pads: "default" },
+      items: [],
+      selected: null,
+      setVolume: (volume) => set({ volume }),
+      add: (name) => set((state) => ({ items: [...state.items, { name, peaks: [1, 2] }] })),
+    }),
+    {
+      savedFields: ["volume", "outputs", "items"],
+      beforeWrite: (saved) => ({
+        ...saved,
+        items: saved.items?.map(({ peaks: _peaks, ...rest }) => rest),
+      }),
+    },
+  );
+}
+
+const stored = (key = "sample-v1") => localStorage.getItem(key);
+
+beforeEach(() => localStorage.clear());
+afterEach(() => vi.restoreAllMocks());
+
+describe("stored documents", () => {
+  it("writes the saved fields as compact {state, version} after every set, peaks removed on a copy", async () => {
+    const store = createSample(await loadPersistence());
+    expect(stored()).toBeNull();
+    store.getState().add("kick");
+    expect(stored()).toBe(
+      '{"state":{"volume":0.8,"outputs":{"music":"default","pads":"default"},"items":[{"name":"kick"}]},"version":0}',
+    );
+    expect(store.getState().items[0]?.peaks).toEqual([1, 2]);
+    store.setState({ selected: "kick" });
+    expect(JSON.parse(stored()!).state).not.toHaveProperty("selected");
+    store.getState().setVolume(NaN);
+    expect(stored()).toContain('"volume":null');
+  });
+
+  it("lays a partial document over the defaults one level deep and keeps unknown members", async () => {
+    localStorage.setItem(
+      "sample-v1",
+      JSON.stringify({ state: { outputs: { music: "usb" }, extra: 1 }, version: 0 }),
+    );
+    const state = createSample(await loadPersistence()).getState() as Sample & { extra?: number };
+    expect(state.volume).toBe(0.8);
+    expect(state.outputs).toEqual({ music: "usb" });
+    expect(state.extra).toBe(1);
+    expect(stored()).toBe(
+      JSON.stringify({ state: { outputs: { music: "usb" }, extra: 1 }, version: 0 }),
+    );
+  });
+
+  it.each([
+    ["text that is not JSON", "{nope", false],
+    ["a document without state", '{"version":0}', false],
+    ["null", "null", false],
+    ["another version", '{"state":{"volume":0.1},"version":1}', true],
+  ])("keeps the defaults for %s", async (_, text, logsError) => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    localStorage.setItem("sample-v1", text);
+    const store = createSample(await loadPersistence());
+    expect(store.getState().volume).toBe(0.8);
+    expect(stored()).toBe(text);
+    if (logsError) {
+      expect(error).toHaveBeenCalledWith(
+        "State loaded from storage couldn't be migrated since no migrate function was provided",
+      );
+    } else {
+      expect(error).not.toHaveBeenCalled();
+    }
+    store.getState().setVolume(0.5);
+    expect(JSON.parse(stored()!)).toMatchObject({ state: { volume: 0.5 }, version: 0 });
+  });
+
+  it("takes a document without a version as version 0", async () => {
+    localStorage.setItem("sample-v1", '{"state":{"volume":0.3}}');
+    expect(createSample(await loadPersistence()).getState().volume).toBe(0.3);
+  });
+});
+
+describe("a full storage", () => {
+  // An in-memory storage that refuses writes under the keys it is told are full.
+  function installStorage(failure: (key: string) => Error | null) {
+    const entries = new Map<string, string>();
+    vi.stubGlobal("localStorage", {
+      getItem: (key: string) => entries.get(key) ?? null,
+      setItem: (key: string, value: string) => {
+        const error = failure(key);
+        if (error) throw error;
+        entries.set(key, value);
+      },
+      removeItem: (key: string) => entries.delete(key),
+      clear: () => entries.clear(),
+    });
+    return entries;
+  }
+  const quotaError = () => new DOMException("full", "QuotaExceededError");
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("keeps the stored document and the change in memory, warns, and tells the listener once", async () => {
+    let full = false;
+    const entries = installStorage(() => (full ? quotaError() : null));
+    const persistence = await loadPersistence();
+    const store = createSample(persistence);
+    store.getState().add("kick");
+    const lastFitted = entries.get("sample-v1");
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const heard: string[] = [];
+    persistence.onStorageFull((key) => heard.push(key));
+
+    full = true;
+    store.getState().add("snare");
+    store.getState().add("hat");
+
+    expect(store.getState().items.map((item) => item.name)).toEqual(["kick", "snare", "hat"]);
+    expect(entries.get("sample-v1")).toBe(lastFitted);
+    expect(warn).toHaveBeenCalledWith('Storage quota exceeded for "sample-v1"');
+    expect(heard).toEqual(["sample-v1"]);
+  });
+
+  it("delivers a key that filled up before anyone listened", async () => {
+    installStorage(quotaError);
+    const persistence = await loadPersistence();
+    const store = createSample(persistence);
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    store.getState().setVolume(0.2);
+    const heard: string[] = [];
+    persistence.onStorageFull((key) => heard.push(key));
+    expect(heard).toEqual(["sample-v1"]);
+  });
+
+  it("lets other write failures reach the caller", async () => {
+    installStorage(() => new DOMException("denied", "SecurityError"));
+    const store = createSample(await loadPersistence());
+    expect(() => store.getState().setVolume(0.1)).toThrow("denied");
+    expect(store.getState().volume).toBe(0.1);
+  });
+});
+
+describe("the one-time storage reset", () => {
+  it("clears old documents, sets the marker and writes every store's state back", async () => {
+    localStorage.setItem("sample-v1", '{"state":{"volume":0.4},"version":0}');
+    localStorage.setItem("old-pads-v2", "{}");
+    const persistence = await loadPersistence();
+    const store = createSample(persistence);
+    persistence.resetStorageOnce();
+    expect(localStorage.getItem("old-pads-v2")).toBeNull();
+    expect(localStorage.getItem("zelvano-cleaned-v2")).toBe("true");
+    expect(store.getState().volume).toBe(0.4);
+    expect(JSON.parse(stored()!).state.volume).toBe(0.4);
+  });
+
+  it.each(["true", "yes"])("does nothing when the marker holds %s", async (marker) => {
+    localStorage.setItem("zelvano-cleaned-v2", marker);
+    localStorage.setItem("old-pads-v2", "{}");
+    const persistence = await loadPersistence();
+    createSample(persistence);
+    persistence.resetStorageOnce();
+    expect(localStorage.getItem("old-pads-v2")).toBe("{}");
+  });
+});

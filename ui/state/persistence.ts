@@ -1,0 +1,110 @@
+// Stored documents: every persisted store keeps one compact {state, version} JSON document
+// under its key in local storage, read once at creation and rewritten after every set.
+
+import { create, type StateCreator, type StoreApi, type UseBoundStore } from "zustand";
+import { persist, type PersistStorage, type StorageValue } from "zustand/middleware";
+
+/** Marks that the one-time storage reset has run. */
+export const resetMarkerKey = "zelvano-cleaned-v2";
+
+type StorageFullListener = (key: string) => void;
+const storageFullListeners = new Set<StorageFullListener>();
+const keysReportedFull = new Set<string>();
+const unheardFullKeys: string[] = [];
+
+function isQuotaExceeded(error: unknown): boolean {
+  return (
+    error instanceof DOMException &&
+    (error.name === "QuotaExceededError" || error.name === "NS_ERROR_DOM_QUOTA_REACHED")
+  );
+}
+
+// Once per key and page load: a change that will not survive a restart must not pass unseen.
+function reportStorageFull(key: string) {
+  if (keysReportedFull.has(key)) return;
+  keysReportedFull.add(key);
+  if (storageFullListeners.size === 0) unheardFullKeys.push(key);
+  for (const listener of storageFullListeners) listener(key);
+}
+
+/**
+ * Hears about a store whose document no longer fits, once per key; keys that filled up before
+ * anyone listened are delivered at once. Returns the function that stops listening.
+ */
+export function onStorageFull(listener: StorageFullListener): () => void {
+  storageFullListeners.add(listener);
+  for (const key of unheardFullKeys.splice(0)) listener(key);
+  return () => storageFullListeners.delete(listener);
+}
+
+/** Local storage for one store's document; a full storage is reported, never thrown. */
+export function createQuotaSafeStorage<S>(): PersistStorage<S> {
+  return {
+    getItem(key) {
+      const text = localStorage.getItem(key);
+      return text === null ? null : (JSON.parse(text) as StorageValue<S>);
+    },
+    setItem(key, document) {
+      const text = JSON.stringify(document);
+      try {
+        localStorage.setItem(key, text);
+      } catch (error) {
+        if (!isQuotaExceeded(error)) throw error;
+        console.warn(`Storage quota exceeded for "${key}"`);
+        reportStorageFull(key);
+      }
+    },
+    removeItem(key) {
+      localStorage.removeItem(key);
+    },
+  };
+}
+
+export interface PersistedStoreOptions<S> {
+  /** Fields written to the document, in the record's declared order; all data fields if absent. */
+  savedFields?: readonly (keyof S)[];
+  /** Rewrites a copy of the saved fields before writing; the store's own state is untouched. */
+  beforeWrite?: (saved: Partial<S>) => Partial<S>;
+}
+
+const persistedStores: Array<StoreApi<unknown>> = [];
+
+function savedPart<S extends object>(state: S, options: PersistedStoreOptions<S>): Partial<S> {
+  const saved: Partial<S> = {};
+  const fields =
+    options.savedFields ??
+    (Object.keys(state) as Array<keyof S>).filter((key) => typeof state[key] !== "function");
+  for (const field of fields) saved[field] = state[field];
+  return options.beforeWrite ? options.beforeWrite(saved) : saved;
+}
+
+/** Creates a store that reads its document now and rewrites it after every set. */
+export function createPersistedStore<S extends object>(
+  key: string,
+  initializer: StateCreator<S>,
+  options: PersistedStoreOptions<S> = {},
+): UseBoundStore<StoreApi<S>> {
+  const store = create<S>()(
+    persist(initializer as StateCreator<S, [], []>, {
+      name: key,
+      version: 0,
+      storage: createQuotaSafeStorage<Partial<S>>(),
+      partialize: (state) => savedPart(state, options),
+    }),
+  );
+  persistedStores.push(store as StoreApi<unknown>);
+  return store;
+}
+
+/**
+ * Clears local storage once (dropping documents of earlier generations), marks it, and has every
+ * persisted store write its current state back at once so the show survives the reset.
+ * Runs after all stores are created and before the first render.
+ */
+export function resetStorageOnce(): void {
+  const marker = localStorage.getItem(resetMarkerKey);
+  if (marker !== null && marker !== "") return;
+  localStorage.clear();
+  localStorage.setItem(resetMarkerKey, "true");
+  for (const store of persistedStores) store.setState({});
+}
