@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: host unit tests (CTest), page unit tests (Vitest), end-to-end tests
-# (the real host with Debian's Chromium) and the window smoke test under Xvfb.
+# (the real host with Debian's Chromium, and the window on a private Xvfb desktop), then the
+# formatters and linters.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
@@ -17,6 +18,8 @@ step() {
 step "host unit tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 step "page unit tests" npx vitest run
 step "end-to-end tests" node --test --test-concurrency=1 tests/e2e/
+step "page lint" npm run --silent lint
+step "host format" bash -c 'git ls-files -z "*.cpp" "*.h" | xargs -0 clang-format --dry-run -Werror'
 
 if ((${#failed[@]})); then
   echo "FAILED: ${failed[*]}"

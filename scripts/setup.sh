@@ -14,7 +14,7 @@ packages=(
   # page build and tests
   chromium
   # window tests and audio fixtures
-  xvfb xauth xdotool wmctrl x11-utils imagemagick sox ffmpeg
+  xvfb xauth xdotool wmctrl x11-utils openbox imagemagick sox ffmpeg
 )
 
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.

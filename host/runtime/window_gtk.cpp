@@ -558,7 +558,7 @@ WebKitWebContext* make_web_context(const std::filesystem::path& data_root, Schem
 WebKitSettings* make_settings(const context::WindowConfig& config) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
-  // Console lines go to stdout, where diagnostics and the window test read them.
+  // Console lines reach the process output (WebKit writes them to stderr) for diagnostics.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   return settings;
 }

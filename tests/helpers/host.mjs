@@ -43,12 +43,14 @@ export function makeTempDir(prefix = "zelvano-e2e-") {
 }
 
 /**
- * Starts `zelvano --serve --port 0 ...args` with a fresh XDG_DATA_HOME, without waiting for
- * it to serve. For runs expected to end by themselves; startHost() is the usual entry.
+ * Starts `zelvano --serve --port 0 ...args` (or, with `window: true`, `zelvano ...args` in its
+ * window) with a fresh XDG_DATA_HOME, without waiting for it to serve. For runs expected to
+ * end by themselves and for the window; startHost() is the usual entry.
  */
-export function launchHost({ args = [], env = {} } = {}) {
+export function launchHost({ args = [], env = {}, window = false } = {}) {
   const dataHome = makeTempDir();
-  const child = spawn(hostBinary, ["--serve", "--port", "0", ...args], {
+  const modeArgs = window ? [] : ["--serve", "--port", "0"];
+  const child = spawn(hostBinary, [...modeArgs, ...args], {
     env: { ...process.env, XDG_DATA_HOME: dataHome.dir, ...env },
     stdio: ["ignore", "pipe", "pipe"],
   });

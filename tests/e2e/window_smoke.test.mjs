@@ -1,0 +1,56 @@
+// The real window on a private X desktop: shown only when the page asks, the right size and
+// title, painted, and a close request from the desktop handed to the page instead of closing.
+
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { startDesktop, visibleWindows } from "../helpers/desktop.mjs";
+import { eventually, launchHost } from "../helpers/host.mjs";
+
+const windowTitle = "Zelvano - Event Audio Controller";
+
+describe("the window", () => {
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+  });
+  after(() => desktop?.stop());
+
+  const launchWindow = (t, args = []) => {
+    const host = launchHost({ window: true, args, env: desktop.env });
+    t.after(host.stop);
+    return host;
+  };
+
+  it("stays hidden while the page has not asked to show it", async (t) => {
+    // Without the host object the page cannot call show, so nothing may ever appear.
+    const host = launchWindow(t, ["--no-host-object"]);
+    await new Promise((later) => setTimeout(later, 3000));
+    assert.equal(host.child.exitCode, null, host.stderr());
+    assert.deepEqual(await visibleWindows(desktop, windowTitle), []);
+  });
+
+  it("appears at 1440x900 with its title, painted, and turns a close request into the page's event", async (t) => {
+    const host = launchWindow(t);
+    const [id, ...others] = await eventually(async () => {
+      const ids = await visibleWindows(desktop, windowTitle);
+      return ids.length > 0 ? ids : null;
+    }, `a visible window titled "${windowTitle}" (stderr: ${host.stderr()})`);
+    assert.deepEqual(others, []);
+
+    const geometry = await desktop.x("xdotool", ["getwindowgeometry", id]);
+    assert.match(geometry, /Geometry: 1440x900/);
+
+    await eventually(async () => {
+      const colours = await desktop.x("convert", [`x:${id}`, "-format", "%k", "info:"]);
+      return Number(colours) > 1;
+    }, "the window to show more than one colour");
+
+    await desktop.x("wmctrl", ["-i", "-c", id]);
+    await eventually(
+      () => host.stderr().includes("Close requested by the window"),
+      "the page to hear the close request",
+    );
+    assert.deepEqual(await visibleWindows(desktop, windowTitle), [id]);
+    assert.equal(host.child.exitCode, null);
+  });
+});
