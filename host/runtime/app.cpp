@@ -122,6 +122,11 @@ bool App::has_listener(const std::string& event) const {
   return false;
 }
 
+void App::clear_listeners() {
+  std::lock_guard lock(listeners_mutex_);
+  listeners_.clear();
+}
+
 void App::exit(int code) {
   std::cout.flush();
   std::cerr.flush();

@@ -79,6 +79,8 @@ class App {
   void remove_listener(int id);
   /// True when the page has a listener for the event.
   bool has_listener(const std::string& event) const;
+  /// Forgets every listener: the page that registered them is gone (reloaded or crashed).
+  void clear_listeners();
 
   /// Ends the process at once.
   [[noreturn]] void exit(int code);

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@ namespace {
 constexpr char kPageScheme[] = "zelvano";
 constexpr char kAssetScheme[] = "asset";
 constexpr char kPageOrigin[] = "zelvano://localhost";
+/// How long the page has to show the window before the runtime shows it itself.
+constexpr guint kShowFallbackSeconds = 6;
 constexpr char kIpcBase[] = "zelvano://localhost/__ipc";
 constexpr char kAssetBase[] = "asset://localhost/";
 constexpr char kSchemeHost[] = "localhost";
@@ -323,6 +326,7 @@ class GtkWindowCarrier final : public WindowCarrier {
 
   void show() override {
     gtk_.run([this] {
+      shown_ = true;
       if (window_ == nullptr) return;
       gtk_widget_show_all(GTK_WIDGET(window_));
       gtk_window_present(window_);
@@ -417,6 +421,12 @@ class GtkWindowCarrier final : public WindowCarrier {
     if (moved) report(WindowEventKind::Moved);
   }
 
+  /// Shows the window if the page has not done so by now: a page that fails to start must not
+  /// leave an invisible process that nobody can close.
+  void show_unless_shown() {
+    if (!shown_) show();
+  }
+
   /// Forgets the window once GTK has destroyed it.
   void unbind() {
     window_ = nullptr;
@@ -471,6 +481,7 @@ class GtkWindowCarrier final : public WindowCarrier {
   WebKitWebView* view_ = nullptr;
   Press last_press_;
   GdkRectangle geometry_{};
+  std::atomic<bool> shown_ = false;
 };
 
 // ---- building the window --------------------------------------------------------------------
@@ -624,11 +635,20 @@ WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router
       nullptr);
   g_signal_connect(
       view, "web-process-terminated",
-      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         std::fprintf(stderr, "zelvano: the page's web process ended (reason %d)\n",
                      static_cast<int>(reason));
+        static_cast<App*>(data)->clear_listeners();
       }),
-      nullptr);
+      &app);
+  // Listeners belong to one page: a reload starts with none.
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load_event, gpointer data) {
+                     if (load_event == WEBKIT_LOAD_COMMITTED) {
+                       static_cast<App*>(data)->clear_listeners();
+                     }
+                   }),
+                   &app);
   return view;
 }
 
@@ -724,6 +744,13 @@ int run_window_carrier(App& app) {
   if (!app.options().dialog_answers) app.attach_dialogs(make_gtk_dialogs(window));
   webkit_web_view_load_uri(view, page_url.c_str());
   if (context.window.visible) runtime.carrier.show();
+  g_timeout_add_seconds(
+      kShowFallbackSeconds,
+      +[](gpointer data) -> gboolean {
+        static_cast<GtkWindowCarrier*>(data)->show_unless_shown();
+        return G_SOURCE_REMOVE;
+      },
+      &runtime.carrier);
 
   gtk_main();
   runtime.gtk.stop();

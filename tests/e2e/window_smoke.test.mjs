@@ -21,12 +21,20 @@ describe("the window", () => {
     return host;
   };
 
-  it("stays hidden while the page has not asked to show it", async (t) => {
-    // Without the host object the page cannot call show, so nothing may ever appear.
+  it("stays hidden until shown, and without a listening page shows itself and closes on request", async (t) => {
+    // Without the host object the page can neither show the window nor hear a close request.
     const host = launchWindow(t, ["--no-host-object"]);
     await new Promise((later) => setTimeout(later, 3000));
     assert.equal(host.child.exitCode, null, host.stderr());
     assert.deepEqual(await visibleWindows(desktop, windowTitle), []);
+
+    const [id] = await eventually(async () => {
+      const ids = await visibleWindows(desktop, windowTitle);
+      return ids.length > 0 ? ids : null;
+    }, "the runtime to show the window the page never showed");
+    await desktop.x("wmctrl", ["-i", "-c", id]);
+    const { code } = await host.exited;
+    assert.equal(code, 0);
   });
 
   it("appears at 1440x900 with its title, painted, and turns a close request into the page's event", async (t) => {
