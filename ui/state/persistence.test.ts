@@ -94,6 +94,22 @@ describe("stored documents", () => {
     expect(JSON.parse(stored()!)).toMatchObject({ state: { volume: 0.5 }, version: 0 });
   });
 
+  it("keeps the default of a member stored with another shape, and takes the rest", async () => {
+    localStorage.setItem(
+      "sample-v1",
+      JSON.stringify({
+        state: { volume: null, outputs: [], items: { name: "x" }, selected: "kick" },
+        version: 0,
+      }),
+    );
+    const state = createSample(await loadPersistence()).getState();
+    expect(state.volume).toBe(0.8);
+    expect(state.outputs).toEqual({ music: "default", pads: "default" });
+    expect(state.items).toEqual([]);
+    expect(state.selected).toBe("kick");
+    expect(typeof state.add).toBe("function");
+  });
+
   it("takes a document without a version as version 0", async () => {
     localStorage.setItem("sample-v1", '{"state":{"volume":0.3}}');
     expect(createSample(await loadPersistence()).getState().volume).toBe(0.3);

@@ -78,6 +78,27 @@ function savedPart<S extends object>(state: S, options: PersistedStoreOptions<S>
   return options.beforeWrite ? options.beforeWrite(saved) : saved;
 }
 
+function shapeOf(value: unknown): string {
+  if (value === null || value === undefined) return "none";
+  return Array.isArray(value) ? "array" : typeof value;
+}
+
+/**
+ * Lays a stored state over the current one, one level deep. A member whose shape differs from
+ * its default's (a damaged or hand-edited document, "banks": null) keeps the default, so one
+ * bad document cannot break the page at every start; members without a default pass as stored.
+ */
+export function layOverDefaults<S extends object>(stored: unknown, current: S): S {
+  if (typeof stored !== "object" || stored === null || Array.isArray(stored)) return current;
+  const merged: Record<string, unknown> = { ...current };
+  for (const [key, value] of Object.entries(stored)) {
+    const fallback = (current as Record<string, unknown>)[key];
+    const fixedShape = shapeOf(fallback);
+    if (fixedShape === "none" || fixedShape === shapeOf(value)) merged[key] = value;
+  }
+  return merged as S;
+}
+
 /** Creates a store that reads its document now and rewrites it after every set. */
 export function createPersistedStore<S extends object>(
   key: string,
@@ -90,6 +111,7 @@ export function createPersistedStore<S extends object>(
       version: 0,
       storage: createQuotaSafeStorage<Partial<S>>(),
       partialize: (state) => savedPart(state, options),
+      merge: (stored, current) => layOverDefaults(stored, current),
     }),
   );
   persistedStores.push(store as StoreApi<unknown>);

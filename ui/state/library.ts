@@ -1,0 +1,85 @@
+// The music library: imported tracks, the library's search text and the selected track.
+// Playlists, the queue and cues refer to tracks by `id` only.
+
+import type { MediaReference } from "./mediaTypes";
+import { createPersistedStore } from "./persistence";
+
+/** "user" for files opened in the page, "imported" for files imported through the host. */
+export type TrackSource = "user" | "imported";
+
+/** One library entry; members in their stored order. */
+export interface Track {
+  id: string;
+  title: string;
+  artist: string;
+  album: string;
+  /** Seconds; 0 or absent until a decoder has found the length. */
+  durationSec?: number;
+  url: MediaReference;
+  /** The first embedded picture as a data URL. */
+  coverArt?: string;
+  source: TrackSource;
+  /** "#" and six hex digits, or "hsl(var(--primary))"; views draw a missing colour as the latter. */
+  color?: string;
+  /** Milliseconds since the Unix epoch. */
+  addedAt: number;
+  bpm?: number;
+  /** Seconds to the first beat of bar 1. */
+  gridOffset?: number;
+  /** Shown in place of the artist in queue and playlist rows. */
+  label?: string;
+  category?: string;
+}
+
+export interface LibraryState {
+  tracks: Track[];
+  search: string;
+  selectedId: string | null;
+
+  addTracks: (tracks: Track[]) => void;
+  removeTrack: (id: string) => void;
+  removeTracks: (ids: string[]) => void;
+  setSearch: (search: string) => void;
+  select: (id: string) => void;
+  /** A patch member set to undefined clears that optional member. */
+  updateTrack: (id: string, patch: Partial<Track>) => void;
+}
+
+export const libraryStorageKey = "zelvano-library-v2";
+
+export const useLibrary = createPersistedStore<LibraryState>(
+  libraryStorageKey,
+  (set) => ({
+    tracks: [],
+    search: "",
+    selectedId: null,
+
+    // The same file imported twice is two tracks: ids and URLs are not compared.
+    addTracks: (tracks) => set((state) => ({ tracks: [...state.tracks, ...tracks] })),
+
+    removeTrack: (id) =>
+      set((state) => ({ tracks: state.tracks.filter((track) => track.id !== id) })),
+
+    removeTracks: (ids) => {
+      const removed = new Set(ids);
+      set((state) => ({ tracks: state.tracks.filter((track) => !removed.has(track.id)) }));
+    },
+
+    setSearch: (search) => set({ search }),
+
+    select: (id) => set({ selectedId: id }),
+
+    // A late tempo result for a track removed meanwhile finds nothing and changes nothing.
+    updateTrack: (id, patch) =>
+      set((state) =>
+        state.tracks.some((track) => track.id === id)
+          ? {
+              tracks: state.tracks.map((track) =>
+                track.id === id ? { ...track, ...patch } : track,
+              ),
+            }
+          : {},
+      ),
+  }),
+  { savedFields: ["tracks"] },
+);
