@@ -1,6 +1,7 @@
 import { StrictMode, useEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { getCurrentWindow, isHost, listen } from "./runtime";
+import { resetStorageOnce } from "./state";
 
 // Stands in for the app shell until it exists.
 function Placeholder() {
@@ -16,6 +17,9 @@ if (isHost()) {
     console.info("Close requested by the window");
   });
 }
+
+// Every store has read its document by now; the reset must run before the first render.
+resetStorageOnce();
 
 const root = document.getElementById("root");
 if (!root) throw new Error("index.html has no #root element");

@@ -158,7 +158,7 @@ export async function sessionCookie(host) {
 }
 
 export const chromiumExecutable = "/usr/bin/chromium";
-const chromiumArgs = [
+export const chromiumArgs = [
   "--no-sandbox",
   "--headless",
   "--disable-gpu",

@@ -90,7 +90,7 @@ function shapeOf(value: unknown): string {
  */
 export function layOverDefaults<S extends object>(stored: unknown, current: S): S {
   if (typeof stored !== "object" || stored === null || Array.isArray(stored)) return current;
-  const merged: Record<string, unknown> = { ...current };
+  const merged: Record<string, unknown> = { ...(current as Record<string, unknown>) };
   for (const [key, value] of Object.entries(stored)) {
     const fallback = (current as Record<string, unknown>)[key];
     const fixedShape = shapeOf(fallback);

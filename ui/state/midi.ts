@@ -1,0 +1,115 @@
+// MIDI control mapping: bindings from a controller's notes and controls to actions, named
+// presets of them, whether MIDI input is on, the action being learnt and the last message.
+
+import { newId } from "../shell/helpers";
+import { createPersistedStore } from "./persistence";
+
+/** "note" for note-on and note-off messages, "cc" for every other message. */
+export type MidiMessageKind = "note" | "cc";
+
+/** A control is the port name, kind, number and channel together. */
+export interface MidiBinding {
+  id: string;
+  /** The input port's name ("MIDI Device" when it has none); LEDs go to the output of that name. */
+  deviceName: string;
+  kind: MidiMessageKind;
+  /** Note or controller number, 0 to 127. */
+  number: number;
+  /** 0 to 15. */
+  channel: number;
+  action: string;
+}
+
+export interface MidiPreset {
+  id: string;
+  name: string;
+  /** A copy of the bindings when the preset was saved. */
+  bindings: MidiBinding[];
+}
+
+/** The last message received. */
+export interface MidiEvent {
+  kind: MidiMessageKind;
+  number: number;
+  channel: number;
+  /** Velocity or controller value; 0 when the message has none. */
+  value: number;
+  device: string;
+}
+
+export interface MidiState {
+  bindings: MidiBinding[];
+  presets: MidiPreset[];
+  enabled: boolean;
+  learnTarget: string | null;
+  lastEvent: MidiEvent | null;
+
+  /** Binds the control to the action, replacing any binding of either; gives it a new id. */
+  setBinding: (binding: Omit<MidiBinding, "id"> & { id?: string }) => void;
+  /** Puts the list in place as it is (an imported preset file's bindings). */
+  setAllBindings: (bindings: MidiBinding[]) => void;
+  removeBinding: (id: string) => void;
+  savePreset: (name: string) => void;
+  /** Makes a copy of the preset's bindings current; an unknown id changes nothing. */
+  loadPreset: (id: string) => void;
+  deletePreset: (id: string) => void;
+  setLearnTarget: (action: string | null) => void;
+  setEnabled: (enabled: boolean) => void;
+  setLastEvent: (event: MidiEvent) => void;
+}
+
+/** True when both bindings answer the same control. */
+export function isSameControl(
+  a: Pick<MidiBinding, "deviceName" | "kind" | "number" | "channel">,
+  b: Pick<MidiBinding, "deviceName" | "kind" | "number" | "channel">,
+): boolean {
+  return (
+    a.deviceName === b.deviceName &&
+    a.kind === b.kind &&
+    a.number === b.number &&
+    a.channel === b.channel
+  );
+}
+
+const copyBindings = (bindings: MidiBinding[]) => bindings.map((binding) => ({ ...binding }));
+
+export const useMidi = createPersistedStore<MidiState>(
+  "zelvano-midi-v2",
+  (set) => ({
+    bindings: [],
+    presets: [],
+    enabled: true,
+    learnTarget: null,
+    lastEvent: null,
+
+    setBinding: ({ deviceName, kind, number, channel, action }) => {
+      const binding: MidiBinding = { id: newId(), deviceName, kind, number, channel, action };
+      set((state) => ({
+        bindings: [
+          ...state.bindings.filter(
+            (other) => !isSameControl(other, binding) && other.action !== action,
+          ),
+          binding,
+        ],
+      }));
+    },
+    setAllBindings: (bindings) => set({ bindings }),
+    removeBinding: (id) =>
+      set((state) => ({ bindings: state.bindings.filter((binding) => binding.id !== id) })),
+    savePreset: (name) =>
+      set((state) => ({
+        presets: [...state.presets, { id: newId(), name, bindings: copyBindings(state.bindings) }],
+      })),
+    loadPreset: (id) =>
+      set((state) => {
+        const preset = state.presets.find((candidate) => candidate.id === id);
+        return preset ? { bindings: copyBindings(preset.bindings) } : {};
+      }),
+    deletePreset: (id) =>
+      set((state) => ({ presets: state.presets.filter((preset) => preset.id !== id) })),
+    setLearnTarget: (action) => set({ learnTarget: action }),
+    setEnabled: (enabled) => set({ enabled }),
+    setLastEvent: (event) => set({ lastEvent: event }),
+  }),
+  { savedFields: ["bindings", "enabled", "presets"] },
+);
