@@ -1,0 +1,56 @@
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { cn } from "../helpers";
+import { type BubblePlacement, type TooltipSide, tooltipPlacement } from "./placement";
+
+export interface TooltipProps {
+  label: ReactNode;
+  children: ReactNode;
+  side?: TooltipSide;
+  /** Rest time in ms before the bubble shows. */
+  delay?: number;
+  className?: string;
+}
+
+/** Shows a bubble beside its child once the pointer has rested on it. */
+export function Tooltip({ label, children, side = "top", delay = 250, className }: TooltipProps) {
+  const wrapper = useRef<HTMLSpanElement>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const [placement, setPlacement] = useState<BubblePlacement | null>(null);
+
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const onEnter = () => {
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => {
+      const target = wrapper.current;
+      if (target) setPlacement(tooltipPlacement(target.getBoundingClientRect(), side));
+    }, delay);
+  };
+  const onLeave = () => {
+    clearTimeout(timer.current);
+    setPlacement(null);
+  };
+
+  return (
+    <span
+      ref={wrapper}
+      className={cn("inline-flex", className)}
+      onMouseEnter={onEnter}
+      onMouseLeave={onLeave}
+    >
+      {children}
+      {placement &&
+        createPortal(
+          <div
+            role="tooltip"
+            className="pointer-events-none fixed z-[9999] rounded-md border border-border bg-bg-elevated px-2 py-1 text-xs font-medium whitespace-nowrap text-slate-200 shadow-lg animate-fade-in"
+            style={placement}
+          >
+            {label}
+          </div>,
+          document.body,
+        )}
+    </span>
+  );
+}

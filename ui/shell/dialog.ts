@@ -1,0 +1,59 @@
+// The one modal dialog of the page, kept in memory only; DialogHost draws it.
+
+import type { ReactNode } from "react";
+import { create } from "zustand";
+
+export type DialogSize = "sm" | "md" | "lg" | "xl";
+
+export interface DialogOptions {
+  title: string;
+  /** One line under the title. */
+  description?: string;
+  /** The body, with its own action buttons. */
+  content?: ReactNode;
+  /** Maximum panel width; md when absent. */
+  size?: DialogSize;
+  /** No header and no body padding: the content draws its own title. */
+  hideHeader?: boolean;
+  /** Runs when the dialog is closed, not when another dialog replaces it. */
+  onClose?: () => void;
+}
+
+export interface DialogState extends DialogOptions {
+  open: boolean;
+  hideHeader: boolean;
+
+  /** Opens a dialog, replacing any open one; fields left out do not carry over. */
+  show: (options: DialogOptions) => void;
+  /** Runs the dialog's close callback, then closes it. */
+  close: () => void;
+}
+
+const closedDialog = {
+  open: false,
+  title: "",
+  description: undefined,
+  content: undefined,
+  size: undefined,
+  hideHeader: false,
+  onClose: undefined,
+};
+
+export const useDialog = create<DialogState>()((set, get) => ({
+  ...closedDialog,
+  show: (options) =>
+    set({
+      ...closedDialog,
+      ...options,
+      open: true,
+      hideHeader: options.hideHeader ?? false,
+    }),
+  close: () => {
+    const { onClose } = get();
+    // The callback belongs to the dialog that is closing: clearing it keeps a second close
+    // (a button's late call after Escape) from running it again.
+    set({ onClose: undefined });
+    onClose?.();
+    set(closedDialog);
+  },
+}));
