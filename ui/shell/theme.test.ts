@@ -1,3 +1,4 @@
+/// <reference types="node" />
 import { readFileSync } from "node:fs";
 import { afterEach, describe, expect, it } from "vitest";
 import { applyTheme, computeThemeVars, hexToHsl, resolveThemeVariables, themeFor } from "./theme";
