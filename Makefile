@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 BIN := $(BUILD_DIR)/host/zelvano
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads
 
 setup:
 	@scripts/setup.sh
@@ -22,6 +22,14 @@ run: build
 
 test: build
 	@scripts/run-tests.sh $(BUILD_DIR)
+
+# Folder scan against the bare tag library and ffprobe; prints files per second and ratios.
+bench-scan: build
+	@bench/scan/run.sh $(BUILD_DIR)
+
+# Pad engine cost in headless Chromium beside a bare buffer-source start; prints microseconds.
+bench-pads: build
+	@node bench/pads/run.mjs
 
 lint: setup
 	@npm run --silent lint

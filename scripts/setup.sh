@@ -15,6 +15,8 @@ packages=(
   chromium
   # window tests and audio fixtures
   xvfb xauth xdotool wmctrl x11-utils openbox imagemagick sox ffmpeg
+  # tagging audio fixtures with tools independent of the host's tag reader
+  flac vorbis-tools id3v2 python3-mutagen atomicparsley
 )
 
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.

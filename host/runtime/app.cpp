@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "runtime/carriers.h"
+#include "runtime/file_io.h"
 #include "runtime/headless_window.h"
 #include "runtime/services/core_services.h"
 
@@ -131,6 +132,12 @@ void App::exit(int code) {
   std::cout.flush();
   std::cerr.flush();
   std::_Exit(code);
+}
+
+void App::exit_after_flush(int code) {
+  finish_writes_before_exit();
+  window().flush_before_exit();
+  exit(code);
 }
 
 Builder& Builder::plugin(std::unique_ptr<Service> service) {

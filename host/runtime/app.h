@@ -84,6 +84,9 @@ class App {
 
   /// Ends the process at once.
   [[noreturn]] void exit(int code);
+  /// Ends the process once the page's stored data and every file write in progress are on
+  /// disk.
+  [[noreturn]] void exit_after_flush(int code);
 
   /// Carriers install themselves (window or headless) and their dialogs while they run.
   void attach_window(WindowCarrier* window) { window_ = window; }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <random>
+#include <shared_mutex>
 
 #include "runtime/services/command_service.h"
 
@@ -33,6 +35,12 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
+/// Writers hold it shared; the exit takes it whole and never gives it back.
+std::shared_mutex& write_gate() {
+  static std::shared_mutex gate;
+  return gate;
+}
+
 std::string temporary_name(const std::filesystem::path& path) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
@@ -40,16 +48,27 @@ std::string temporary_name(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::variant<OpenedFile, std::string> open_regular_file(const std::filesystem::path& path) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return os_error_text(errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return os_error_text(errno);
+  if (S_ISDIR(info.st_mode)) return os_error_text(EISDIR);
+  if (!S_ISREG(info.st_mode)) return os_error_text(EINVAL);
+  OpenedFile opened{file.fd, static_cast<std::uint64_t>(info.st_size)};
+  file.fd = -1;
+  return opened;
+}
+
 std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
   using Result = std::variant<std::string, std::string>;
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return Result(std::in_place_index<1>, os_error_text(errno));
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return Result(std::in_place_index<1>, os_error_text(errno));
-  if (S_ISDIR(info.st_mode)) return Result(std::in_place_index<1>, os_error_text(EISDIR));
-  if (!S_ISREG(info.st_mode)) return Result(std::in_place_index<1>, os_error_text(EINVAL));
+  auto opened = open_regular_file(path);
+  if (auto* error = std::get_if<std::string>(&opened)) {
+    return Result(std::in_place_index<1>, std::move(*error));
+  }
+  Descriptor file{std::get<OpenedFile>(opened).fd};
   std::string content;
-  content.reserve(static_cast<std::size_t>(info.st_size));
+  content.reserve(static_cast<std::size_t>(std::get<OpenedFile>(opened).size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
@@ -64,6 +83,7 @@ std::variant<std::string, std::string> read_whole_file(const std::filesystem::pa
 }
 
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content) {
+  std::shared_lock writing(write_gate());
   const std::string temporary = temporary_name(path);
   {
     Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
@@ -87,11 +107,14 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
 }
 
 std::string append_to_file(const std::filesystem::path& path, std::string_view content) {
+  std::shared_lock writing(write_gate());
   Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
   if (file.fd < 0) return os_error_text(errno);
   if (!write_all(file.fd, content) || ::fsync(file.fd) != 0) return os_error_text(errno);
   return {};
 }
+
+void finish_writes_before_exit() { write_gate().lock(); }
 
 bool is_valid_utf8(std::string_view text) {
   std::size_t i = 0;

@@ -1,12 +1,23 @@
 #pragma once
 // Whole-file reads and crash-safe writes, shared by the file service and the host commands.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace zelvano::runtime {
+
+/// A regular file opened for reading: its descriptor (the caller closes it) and its size.
+struct OpenedFile {
+  int fd = -1;
+  std::uint64_t size = 0;
+};
+
+/// Opens a regular file for reading, or gives an OS-style error text ("<description> (os error
+/// N)"). Anything but a regular file (a folder, a FIFO, a device) is refused without blocking.
+std::variant<OpenedFile, std::string> open_regular_file(const std::filesystem::path& path);
 
 /// The bytes of a regular file, or an OS-style error text ("<description> (os error N)").
 /// Anything but a regular file (a FIFO, a device) is refused instead of read, so a read can
@@ -20,6 +31,10 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
 
 /// Appends to a file (created when missing), flushed to disk. Error text or empty.
 std::string append_to_file(const std::filesystem::path& path, std::string_view content);
+
+/// Waits for every write in progress to reach the disk and holds later writes back for good;
+/// for the moment before the process ends.
+void finish_writes_before_exit();
 
 /// True when the bytes are valid UTF-8.
 bool is_valid_utf8(std::string_view text);

@@ -21,6 +21,13 @@ Reply Reply::json(nlohmann::json value) {
   return reply;
 }
 
+Reply Reply::json_text(std::string text) {
+  Reply reply;
+  reply.kind_ = Kind::Json;
+  reply.json_text_ = std::move(text);
+  return reply;
+}
+
 Reply Reply::bytes(Bytes data) {
   Reply reply;
   reply.kind_ = Kind::Bytes;
@@ -38,7 +45,7 @@ Reply Reply::error(std::string text) {
 std::string Reply::body() const {
   switch (kind_) {
     case Kind::Json:
-      return json_.dump();
+      return json_text_.empty() ? json_.dump() : json_text_;
     case Kind::Bytes:
       return std::string(bytes_.begin(), bytes_.end());
     case Kind::Error:

@@ -33,6 +33,9 @@ class Reply {
 
   /// A success carrying a JSON value.
   static Reply json(nlohmann::json value);
+  /// A success carrying JSON already written as compact text, for replies whose key order or
+  /// number form is fixed.
+  static Reply json_text(std::string text);
   /// A success carrying raw bytes.
   static Reply bytes(Bytes data);
   /// A rejection carrying the exact text the page's call rejects with.
@@ -49,6 +52,7 @@ class Reply {
  private:
   Kind kind_ = Kind::Json;
   nlohmann::json json_;
+  std::string json_text_;  // when set, the body instead of json_
   Bytes bytes_;
   std::string error_;
 };

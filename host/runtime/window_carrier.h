@@ -60,6 +60,9 @@ class WindowCarrier {
   virtual WindowState state() = 0;
   /// Delivers an event to the page's listeners.
   virtual void deliver_event(const std::string& name, const nlohmann::json& payload) = 0;
+  /// Returns once what the page has stored (its local storage) is on disk, before the process
+  /// ends; the window may disappear first. Nothing to do where the page lives in a browser.
+  virtual void flush_before_exit() {}
 };
 
 }  // namespace zelvano::runtime

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,10 @@ constexpr char kSchemeHost[] = "localhost";
 // File reads for media run off the GTK thread so a large read never stalls painting.
 constexpr int kFileReaderThreads = 2;
 constexpr double kPageZoom = 1.0;
+// WebKit's network process writes the page's local storage in transactions that it commits
+// half a second after they open, and it dies with this process: a quit must outlast the last
+// commit or the operator's last change is lost.
+constexpr auto kStorageCommitWait = std::chrono::milliseconds(1000);
 
 void run_guarded(const std::function<void()>& task) noexcept {
   try {
@@ -391,6 +396,13 @@ class GtkWindowCarrier final : public WindowCarrier {
       webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
                                           nullptr, nullptr, nullptr, nullptr, nullptr);
     });
+  }
+
+  void flush_before_exit() override {
+    gtk_.run([this] {
+      if (window_ != nullptr) gtk_widget_hide(GTK_WIDGET(window_));
+    });
+    std::this_thread::sleep_for(kStorageCommitWait);
   }
 
   /// Reports a close request, from the system or the page, to the handlers; true when one of

@@ -1,0 +1,86 @@
+// A clip the audio graph cannot decode, played through a media element straight to the output.
+
+import { isHost } from "../runtime";
+import { assetUrlOf, classifyMediaReference, loadableUrl } from "../shell/mediaReference";
+import type { MediaReference } from "../state/mediaTypes";
+
+export interface MediaVoiceOptions {
+  volume: number;
+  playbackRate: number;
+  loop: boolean;
+}
+
+export interface MediaVoiceEvents {
+  /** The element knows how long one pass lasts at its rate, in milliseconds. */
+  onDuration(ms: number): void;
+  /** It ended, could not load, or refused to start: it will make no more sound. */
+  onFinished(): void;
+}
+
+/** A playing media element; `stop` silences it and frees what it holds, and may be repeated. */
+export interface MediaVoice {
+  stop(): void;
+}
+
+/** Starts the element at once; a data: URL plays from a blob of its bytes. */
+export function startMediaVoice(
+  reference: MediaReference,
+  options: MediaVoiceOptions,
+  events: MediaVoiceEvents,
+): MediaVoice {
+  const element = new Audio();
+  element.crossOrigin = "anonymous";
+  element.volume = options.volume;
+  // Loading a source resets the rate to the default one, so the pitch goes in both.
+  element.defaultPlaybackRate = options.playbackRate;
+  element.playbackRate = options.playbackRate;
+  element.loop = options.loop;
+  let objectUrl: string | null = null;
+  let stopped = false;
+
+  const finish = () => {
+    if (!stopped) events.onFinished();
+  };
+  element.addEventListener("ended", finish);
+  element.addEventListener("error", finish);
+  element.addEventListener("durationchange", () => {
+    const seconds = element.duration;
+    if (Number.isFinite(seconds) && seconds > 0 && element.playbackRate > 0) {
+      events.onDuration((seconds / element.playbackRate) * 1000);
+    }
+  });
+
+  const begin = (url: string) => {
+    // A voice stopped while its data: URL was converting must not start after all.
+    if (stopped) return;
+    element.src = url;
+    element.play().catch(finish);
+  };
+
+  const kind = classifyMediaReference(reference);
+  if (kind === "data") {
+    fetch(reference)
+      .then((response) => response.blob())
+      .then(
+        (blob) => {
+          if (stopped) return;
+          objectUrl = URL.createObjectURL(blob);
+          begin(objectUrl);
+        },
+        () => begin(reference),
+      );
+  } else {
+    begin(kind === "path" && isHost() ? assetUrlOf(reference) : loadableUrl(reference));
+  }
+
+  return {
+    stop() {
+      stopped = true;
+      element.pause();
+      element.removeAttribute("src");
+      element.load();
+      if (objectUrl !== null) URL.revokeObjectURL(objectUrl);
+      objectUrl = null;
+    },
+  };
+}
