@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { eventually, openPage, startHost } from "../helpers/host.mjs";
+import { eventually, openPage, startedBefore, startHost } from "../helpers/host.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
@@ -19,7 +19,7 @@ after(() => bridgeModule.close());
 async function openHostPage(t, { args = [] } = {}) {
   const host = await startHost({ args });
   t.after(host.stop);
-  const browser = await openPage(host.url);
+  const browser = await openPage(host.url, { storage: startedBefore });
   t.after(browser.close);
   return { host, ...browser };
 }

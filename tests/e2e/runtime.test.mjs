@@ -48,7 +48,7 @@ describe("the page", () => {
   it("loads inside the host and shows its window after the first render", async (t) => {
     const { host, page, consoleLines } = await openHostPage(t);
     await rootRendered(page);
-    assert.equal(await page.title(), "Zelvano");
+    assert.equal(await page.title(), "Zelvano — Event Audio Controller");
     assert.equal(await hostObjectPresent(page), true);
     const internals = await page.evaluate(() => {
       const { label, transport, ipcBase, assetBase, eventsUrl } = window.__ZELVANO_INTERNALS__;
@@ -81,7 +81,7 @@ describe("the page", () => {
   });
 
   it("hears the window's close request through the event stream", async (t) => {
-    const { page, consoleLines } = await openHostPage(t);
+    const { page } = await openHostPage(t);
     await rootRendered(page);
     // The listener is registered once event|listen has answered; wait for the host to know it.
     await eventually(
@@ -90,10 +90,8 @@ describe("the page", () => {
     );
     const reply = await invokeInPage(page, "window|close", { label: "main" });
     assert.equal(reply.status, 200, reply.text);
-    await eventually(
-      () => consoleLines.includes("info: Close requested by the window"),
-      "the close request to reach the page",
-    );
+    // The page answers with its exit confirmation.
+    await page.getByRole("dialog").getByText("Exit Zelvano?").waitFor();
   });
 });
 
@@ -180,6 +178,8 @@ describe("the start-up scripts", () => {
       link.target = "_blank";
       link.textContent = "example";
       link.id = "outside-link";
+      // Above the page's own layers (splash, welcome card), so the pointer reaches it.
+      link.style.cssText = "position: fixed; top: 0; left: 0; z-index: 100000";
       document.body.append(link);
     });
     await page.click("#outside-link");

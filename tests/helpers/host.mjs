@@ -172,13 +172,32 @@ export const chromiumArgs = [
 ];
 
 /**
- * Opens `url` in a fresh browser, collecting console messages and page errors as
- * "<type>: <text>" lines.
+ * Stored documents of a page that has started before and has its built-in scene: a test that
+ * counts files in the app data folder must not race the first start's scene import.
  */
-export async function openPage(url) {
+export const startedBefore = {
+  "zelvano-cleaned-v2": "true",
+  "zelvano-settings-v2": JSON.stringify({ state: { hasLoadedDefaultScene: true }, version: 0 }),
+};
+
+/**
+ * Opens `url` in a fresh browser, collecting console messages and page errors as
+ * "<type>: <text>" lines. `storage` entries are put in local storage before the page's
+ * scripts run, where that key holds nothing yet.
+ */
+export async function openPage(url, { storage = {} } = {}) {
   const browser = await chromium.launch({ executablePath: chromiumExecutable, args: chromiumArgs });
   try {
     const context = await browser.newContext();
+    await context.addInitScript((entries) => {
+      try {
+        for (const [key, value] of Object.entries(entries)) {
+          if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
+        }
+      } catch {
+        // about:blank and opaque origins have no local storage
+      }
+    }, storage);
     const page = await context.newPage();
     const consoleLines = [];
     page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));

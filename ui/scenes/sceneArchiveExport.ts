@@ -1,0 +1,112 @@
+// Writes a scene and the audio of its pads into one ".zelvano" file at a path the user picks.
+
+import { dialog, fs } from "../runtime";
+import {
+  classifyMediaReference,
+  loadableUrl,
+  type MediaReferenceKind,
+} from "../shell/mediaReference";
+import type { Pad } from "../state/padRecords";
+import type { Scene } from "../state/scenes";
+import { SCENE_FILE_FILTERS, SceneArchiveWriter } from "./sceneArchiveFormat";
+
+const fallbackExtension = "wav";
+const packableKinds: ReadonlySet<MediaReferenceKind> = new Set(["data", "blob", "asset-url"]);
+// Whatever the reference holds, an entry name must stay a plain name inside "assets/".
+const plainExtension = /^[A-Za-z0-9]{1,10}$/;
+const longestUrlExtension = 4;
+const padsPerBank = 16;
+
+/** The save dialog's proposal: every UTF-16 unit but ASCII letters and digits as "_", lower case. */
+export function proposedSceneFileName(sceneName: string): string {
+  return `${sceneName.replace(/[^A-Za-z0-9]/g, "_").toLowerCase()}.zelvano`;
+}
+
+/**
+ * The extension of a packed clip: a data: URL's media subtype, else the text after the
+ * reference's last "." up to any "?", at most four characters. "wav" when there is none or it
+ * is anything but letters and digits.
+ */
+export function clipExtension(reference: string): string {
+  const extension =
+    classifyMediaReference(reference) === "data"
+      ? mediaSubtype(reference)
+      : urlExtension(reference);
+  return plainExtension.test(extension) ? extension : fallbackExtension;
+}
+
+function mediaSubtype(dataUrl: string): string {
+  const comma = dataUrl.indexOf(",");
+  const mediaType = dataUrl.slice("data:".length, comma < 0 ? undefined : comma);
+  const slash = mediaType.indexOf("/");
+  return slash < 0 ? "" : mediaType.slice(slash + 1).split(";")[0]!;
+}
+
+function urlExtension(reference: string): string {
+  const dot = reference.lastIndexOf(".");
+  const extension = dot < 0 ? "" : reference.slice(dot + 1).split("?")[0]!;
+  return extension.length > longestUrlExtension ? "" : extension;
+}
+
+/** The pad id an entry name carries: the pad's own when it is 0 to 15, else its position. */
+export function entryPadId(pad: { id?: unknown }, position: number): number {
+  const { id } = pad;
+  return typeof id === "number" && Number.isInteger(id) && id >= 0 && id < padsPerBank
+    ? id
+    : position;
+}
+
+async function referenceBytes(reference: string): Promise<Uint8Array> {
+  const response = await fetch(loadableUrl(reference));
+  if (!response.ok) throw new Error(`${response.status} ${response.statusText} for ${reference}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/** Packs one pad occurrence and points its copy at the entry; a clip that fails stays as it was. */
+async function packPadAudio(writer: SceneArchiveWriter, pad: Pad, position: number) {
+  const source = pad?.source;
+  if (source?.kind !== "user" || typeof source.dataUrl !== "string" || source.dataUrl === "") {
+    return;
+  }
+  const reference = source.dataUrl;
+  if (!packableKinds.has(classifyMediaReference(reference))) return;
+  try {
+    const bytes = await referenceBytes(reference);
+    source.dataUrl = writer.addClip(entryPadId(pad, position), clipExtension(reference), bytes);
+  } catch (error) {
+    console.error("Failed to export pad audio", error);
+  }
+}
+
+/** Every pad occurrence in packing order: `pads`, then bank 0, bank 1 and so on. */
+function padLists(scene: Scene): Pad[][] {
+  const lists = Array.isArray(scene.pads) ? [scene.pads] : [];
+  if (Array.isArray(scene.banks)) lists.push(...scene.banks.filter(Array.isArray));
+  return lists;
+}
+
+/** The archive of a scene; the scene itself is left as it was. */
+export async function writeSceneArchive(scene: Scene): Promise<Uint8Array> {
+  // A copy as it will be written: pads and sources that the scene shares between `pads` and a
+  // bank become records of their own, so each occurrence is packed by itself.
+  const copy = JSON.parse(JSON.stringify(scene)) as Scene;
+  const writer = new SceneArchiveWriter();
+  for (const pads of padLists(copy)) {
+    for (const [position, pad] of pads.entries()) await packPadAudio(writer, pad, position);
+  }
+  return writer.finish(copy);
+}
+
+/** Asks where to save and writes the scene's archive there. Never throws; failures go to the console. */
+export async function exportSceneArchive(scene: Scene): Promise<void> {
+  try {
+    const path = await dialog.save({
+      defaultPath: proposedSceneFileName(scene.name),
+      filters: SCENE_FILE_FILTERS,
+    });
+    if (path === null) return;
+    await fs.writeFile(path, await writeSceneArchive(scene));
+  } catch (error) {
+    console.error("Export failed:", error);
+  }
+}

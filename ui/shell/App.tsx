@@ -1,0 +1,129 @@
+import { useEffect, useState } from "react";
+import { isHostRuntime } from "../bridge";
+import { sfxEngine } from "../pads/sfxEngine";
+import { importDefaultScene } from "../scenes";
+import { draggedLeftWidth, useLayout } from "../state/layout";
+import { backFillBanks, usePads } from "../state/pads";
+import { useSettings } from "../state/settings";
+import { useView } from "../state/view";
+import { listenForCloseRequests } from "./closeRequests";
+import { ResizeHandle } from "./controls/ResizeHandle";
+import { DialogHost } from "./dialogHost";
+import { syncEngineSettingsOnStart } from "./engineSettings";
+import { NavSidebar } from "./NavSidebar";
+import {
+  MixerBar,
+  MusicLibraryView,
+  PadBoard,
+  PlayerDeck,
+  QueuePanel,
+  ScenesView,
+  SettingsView,
+} from "./placeholders";
+import { SplashScreen } from "./SplashScreen";
+import { applyTheme } from "./theme";
+import { TitleBar } from "./TitleBar";
+import { useGlobalShortcuts } from "./useGlobalShortcuts";
+import { isMobileAgent } from "./userAgent";
+import { WelcomeOverlay } from "./WelcomeOverlay";
+import { showWindow } from "./windowOperations";
+
+/** How long the splash stays before it fades. */
+const SPLASH_MS = 800;
+
+const viewComponents = {
+  library: MusicLibraryView,
+  pads: PadBoard,
+  scenes: ScenesView,
+  settings: SettingsView,
+} as const;
+
+// A drag of the navigation's handle writes the stored width directly, kept within its range.
+function resizeNavigation(delta: number) {
+  useLayout.setState({ leftWidth: draggedLeftWidth(useLayout.getState().leftWidth, delta) });
+}
+
+const preventDefault = (event: Event) => event.preventDefault();
+
+/** The page root: start-up, the window's layout and the page-wide layers. */
+export function App() {
+  // Each field observed by itself, so only a change of one of these redraws the frame.
+  const view = useView((state) => state.view);
+  const leftCollapsed = useLayout((state) => state.leftCollapsed);
+  const rightCollapsed = useLayout((state) => state.rightCollapsed);
+  const leftWidth = useLayout((state) => state.leftWidth);
+  const themeColor = useSettings((state) => state.themeColor);
+  const customThemeColor = useSettings((state) => state.customThemeColor);
+  const colorMode = useSettings((state) => state.colorMode);
+  const monochromeBackgrounds = useSettings((state) => state.monochromeBackgrounds);
+  const bankCount = usePads((state) => state.banks.length);
+  const [splashDone, setSplashDone] = useState(false);
+
+  useGlobalShortcuts();
+  // MIDI input joins here, after the keyboard, when it exists.
+
+  useEffect(() => {
+    applyTheme({ themeColor, customThemeColor, colorMode, monochromeBackgrounds });
+  }, [themeColor, customThemeColor, colorMode, monochromeBackgrounds]);
+
+  useEffect(() => {
+    sfxEngine.init();
+    void importDefaultScene();
+    const splashTimer = setTimeout(() => setSplashDone(true), SPLASH_MS);
+    // The window was created hidden; shown now, it opens on the drawn splash.
+    showWindow();
+    // Views open their own menus on a right click; the browser's never shows.
+    document.addEventListener("contextmenu", preventDefault);
+    return () => {
+      clearTimeout(splashTimer);
+      document.removeEventListener("contextmenu", preventDefault);
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!isHostRuntime || isMobileAgent()) return;
+    return listenForCloseRequests();
+  }, []);
+
+  useEffect(() => {
+    syncEngineSettingsOnStart(useSettings.getState(), sfxEngine);
+  }, []);
+
+  useEffect(() => {
+    backFillBanks();
+  }, [bankCount]);
+
+  const CurrentView = viewComponents[view];
+  const inSettings = view === "settings";
+
+  return (
+    <div className="flex h-full w-full flex-col overflow-hidden bg-bg text-slate-100">
+      <SplashScreen done={splashDone} />
+      <TitleBar />
+      <div className="flex min-h-0 flex-1 bg-gradient-to-b from-bg to-bg-deeper">
+        <NavSidebar width={leftCollapsed ? 0 : leftWidth} />
+        {!leftCollapsed && <ResizeHandle className="bg-border/40" onResize={resizeNavigation} />}
+        <div className="flex min-w-0 flex-1 flex-col">
+          {!inSettings && (
+            <div className="shrink-0 border-b border-border bg-bg-surface/50">
+              <PlayerDeck />
+            </div>
+          )}
+          <div className="flex min-h-0 flex-1">
+            <main className="min-w-0 flex-1 overflow-y-auto">
+              <CurrentView />
+            </main>
+            {!inSettings && !rightCollapsed && (
+              <aside className="w-[340px] shrink-0 border-l border-border bg-bg-surface/45 shadow-[-8px_0_24px_rgba(0,0,0,0.3)]">
+                <QueuePanel />
+              </aside>
+            )}
+          </div>
+          <MixerBar />
+        </div>
+      </div>
+      <DialogHost />
+      <WelcomeOverlay />
+    </div>
+  );
+}

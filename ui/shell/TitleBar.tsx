@@ -1,0 +1,69 @@
+import { useState, type MouseEvent } from "react";
+import { isHostRuntime } from "../bridge";
+import { APP_VERSION } from "./appVersion";
+import { cn } from "./helpers";
+import { Icons } from "./icons";
+import { Logo } from "./Logo";
+import { TitleBarButton } from "./TitleBarButton";
+import { Wordmark } from "./Wordmark";
+import { dragWindow, runWindowOperation } from "./windowOperations";
+
+// Presses and double-clicks on the window buttons are theirs alone: they neither move the window
+// nor toggle its maximised state.
+const insideButton = (event: MouseEvent) =>
+  event.target instanceof Element && event.target.closest("button") !== null;
+
+/** The frameless window's own title bar: it moves the window and carries its buttons. */
+export function TitleBar() {
+  const [dragging, setDragging] = useState(false);
+
+  const onMouseDown = (event: MouseEvent) => {
+    // Any mouse button moves the window.
+    if (insideButton(event) || !isHostRuntime) return;
+    setDragging(true);
+    void dragWindow().then(() => setDragging(false));
+  };
+
+  const onDoubleClick = (event: MouseEvent) => {
+    if (!insideButton(event)) runWindowOperation("toggleMaximize");
+  };
+
+  return (
+    <header
+      className={cn(
+        "grid h-12 shrink-0 grid-cols-[1fr_auto_1fr] items-center px-4 select-none",
+        "border-b border-border bg-bg-deeper/95 backdrop-blur-xs",
+        dragging ? "cursor-grabbing" : "cursor-grab",
+      )}
+      onMouseDown={onMouseDown}
+      onDoubleClick={onDoubleClick}
+    >
+      <span className="font-mono text-[10px] text-slate-400">v{APP_VERSION}</span>
+      <div className="pointer-events-none flex items-center gap-3">
+        <Logo size={24} className="drop-shadow-[0_0_8px_rgba(34,211,238,0.5)]" />
+        <Wordmark
+          className="text-base tracking-wide text-slate-100"
+          accentClassName="text-primary"
+        />
+      </div>
+      <div className="flex items-center justify-end gap-1">
+        <TitleBarButton
+          label="Minimize"
+          icon={<Icons.Minus size={14} />}
+          onClick={() => runWindowOperation("minimize")}
+        />
+        <TitleBarButton
+          label="Maximize"
+          icon={<Icons.Grid size={11} />}
+          onClick={() => runWindowOperation("toggleMaximize")}
+        />
+        <TitleBarButton
+          label="Close"
+          danger
+          icon={<Icons.X size={14} />}
+          onClick={() => runWindowOperation("close")}
+        />
+      </div>
+    </header>
+  );
+}
