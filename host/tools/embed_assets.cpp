@@ -22,13 +22,19 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The page's code and styles get the best ratio; large media (the built-in scene's audio) a
+// quality that is ~15x faster for ~13 % more bytes, so every build does not wait on it.
+constexpr std::size_t kLargeAssetBytes = 1 << 20;
+constexpr int kLargeAssetQuality = 9;
+
 std::string compress(const std::string& input) {
+  const int quality = input.size() > kLargeAssetBytes ? kLargeAssetQuality : BROTLI_MAX_QUALITY;
   std::size_t out_size = BrotliEncoderMaxCompressedSize(input.size());
   if (out_size == 0) out_size = input.size() + 1024;
   std::string out(out_size, '\0');
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                             input.size(), reinterpret_cast<const std::uint8_t*>(input.data()),
-                             &out_size, reinterpret_cast<std::uint8_t*>(out.data()))) {
+  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(),
+                             reinterpret_cast<const std::uint8_t*>(input.data()), &out_size,
+                             reinterpret_cast<std::uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
   }
   out.resize(out_size);
