@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool wmctrl x11-utils openbox imagemagick sox ffmpeg
   # tagging audio fixtures with tools independent of the host's tag reader
   flac vorbis-tools id3v2 python3-mutagen atomicparsley
+  # reading scene archives with tools independent of the page's ZIP library
+  unzip python3
 )
 
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.
