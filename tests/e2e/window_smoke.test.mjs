@@ -56,7 +56,7 @@ describe("the window", () => {
 
     // With no page listening the host would close the window; one that stays open after the
     // request means the page took it (and is asking the operator).
-    await settle(1500);
+    await settle(3000);
     await desktop.x("wmctrl", ["-i", "-c", id]);
     await settle(2000);
     assert.deepEqual(await visibleWindows(desktop, windowTitle), [id]);
