@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { eventually, openPage, startedBefore, startHost } from "../helpers/host.mjs";
+import { eventually, openHostPage, startedBefore } from "../helpers/host.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
@@ -15,14 +15,9 @@ before(async () => {
 });
 after(() => bridgeModule.close());
 
-/** A host and its page, both ended when the test ends. */
-async function openHostPage(t, { args = [] } = {}) {
-  const host = await startHost({ args });
-  t.after(host.stop);
-  const browser = await openPage(host.url, { storage: startedBefore });
-  t.after(browser.close);
-  return { host, ...browser };
-}
+/** A host and its page that has started before, so no built-in scene import races the test. */
+const openStartedPage = (t, options = {}) =>
+  openHostPage(t, { ...options, storage: startedBefore });
 
 /** persistUserAudio called in the page on a file of that name and bytes; gives the reference. */
 function persistInPage(page, name, bytes) {
@@ -47,7 +42,7 @@ const copyName = (extension) => new RegExp(`^media_\\d+_[0-9a-z]{1,6}\\.${extens
 
 describe("persistUserAudio inside the host", () => {
   it("writes a byte-identical copy into user_media, named after the time, keeping .MP3", async (t) => {
-    const { host, page } = await openHostPage(t);
+    const { host, page } = await openStartedPage(t);
     const before = Date.now();
     const reference = await persistInPage(page, "Song.MP3", quarterSecond);
     const path = assetPath(reference);
@@ -59,7 +54,7 @@ describe("persistUserAudio inside the host", () => {
   });
 
   it("gives a URL that plays back through the asset protocol", async (t) => {
-    const { page } = await openHostPage(t);
+    const { page } = await openStartedPage(t);
     const reference = await persistInPage(page, "kick.wav", quarterSecond);
     const playback = await page.evaluate(async (url) => {
       const bytes = new Uint8Array(await (await fetch(url)).arrayBuffer());
@@ -77,7 +72,7 @@ describe("persistUserAudio inside the host", () => {
   });
 
   it('gives "wav" to take1 and take1., and a new copy for every call', async (t) => {
-    const { host, page } = await openHostPage(t);
+    const { host, page } = await openStartedPage(t);
     const references = [
       await persistInPage(page, "take1", quarterSecond),
       await persistInPage(page, "take1", quarterSecond),
@@ -92,7 +87,7 @@ describe("persistUserAudio inside the host", () => {
   });
 
   it("falls back to a blob: URL, with the console error, when user_media cannot be a folder", async (t) => {
-    const { host, page, consoleLines } = await openHostPage(t);
+    const { host, page, consoleLines } = await openStartedPage(t);
     mkdirSync(host.appDataDir, { recursive: true });
     const blocker = join(host.appDataDir, "user_media");
     writeFileSync(blocker, "a file where the folder belongs");
@@ -111,7 +106,7 @@ describe("persistUserAudio inside the host", () => {
 
 describe("the host API", () => {
   it("is loaded once and hands a listener the event's payload only", async (t) => {
-    const { page } = await openHostPage(t);
+    const { page } = await openStartedPage(t);
     const outcome = await page.evaluate(async (moduleUrl) => {
       const { getHostApi, isHostRuntime } = await import(moduleUrl);
       const [api, again] = await Promise.all([getHostApi(), getHostApi()]);
@@ -133,7 +128,7 @@ describe("the host API", () => {
   });
 
   it("rejects an unknown command with the host's text", async (t) => {
-    const { page } = await openHostPage(t);
+    const { page } = await openStartedPage(t);
     const rejection = await page.evaluate(async (moduleUrl) => {
       const api = await (await import(moduleUrl)).getHostApi();
       return api.invoke("no_such_command", {}).then(
@@ -147,7 +142,7 @@ describe("the host API", () => {
 
 describe("the bridge in a plain browser page", () => {
   it("finds no host: blob: URLs, empty scans, no metadata, nothing on disk", async (t) => {
-    const { host, page, consoleLines } = await openHostPage(t, { args: ["--no-host-object"] });
+    const { host, page, consoleLines } = await openStartedPage(t, { args: ["--no-host-object"] });
     const outcome = await page.evaluate(
       async ({ moduleUrl, bytes }) => {
         const bridge = await import(moduleUrl);

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { openPage, startHost } from "../helpers/host.mjs";
+import { openHostPage, openPage } from "../helpers/host.mjs";
 import { padsBundle, servePadsPage } from "../helpers/pads-page.mjs";
 import { constantWav, floatWav, wavDataUrl } from "../helpers/wav.mjs";
 
@@ -519,11 +519,7 @@ describe("media-element voices", () => {
 
 describe("inside the host", () => {
   it("reads plain paths through the host, fetches asset URLs, and plays a path as an asset URL", async (t) => {
-    const host = await startHost();
-    t.after(host.stop);
-    const opened = await openPage(host.url);
-    t.after(opened.close);
-    const hostPage = opened.page;
+    const { host, page: hostPage } = await openHostPage(t);
     await hostPage.addScriptTag({ content: await padsBundle() });
     const kick = join(host.dataHome, "kick drum.wav");
     writeFileSync(kick, constantWav({ level: 0.2, seconds: 0.3, sampleRate: 44100 }));

@@ -9,21 +9,12 @@ import {
   invokeInPage,
   launchHost,
   makeTempDir,
-  openPage,
+  openHostPage,
   rawRequest,
   serveForeignPage,
   sessionCookie,
   startHost,
 } from "../helpers/host.mjs";
-
-/** A host and its page, both ended when the test ends. */
-async function openHostPage(t, { args = [] } = {}) {
-  const host = await startHost({ args });
-  t.after(host.stop);
-  const browser = await openPage(host.url);
-  t.after(browser.close);
-  return { host, ...browser };
-}
 
 /** A file for --record-effects, removed when the test ends. */
 function effectsFile(t) {

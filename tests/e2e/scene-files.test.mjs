@@ -8,7 +8,13 @@ import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import JSZip from "jszip";
-import { eventually, makeTempDir, openPage, sessionCookie, startHost } from "../helpers/host.mjs";
+import {
+  eventually,
+  makeTempDir,
+  openHostPage,
+  sessionCookie,
+  startHost,
+} from "../helpers/host.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
@@ -43,7 +49,7 @@ async function defaultSceneImported(page) {
  * once the page's start-up import of the default scene is over, so that what a test does next
  * is all there is to see.
  */
-async function openHostPage(t, { answers } = {}) {
+async function openScenePage(t, { answers } = {}) {
   const files = makeTempDir("zelvano-scenes-");
   t.after(files.remove);
   const args = [];
@@ -52,12 +58,9 @@ async function openHostPage(t, { answers } = {}) {
     writeFileSync(answersFile, JSON.stringify(answers(files.dir)));
     args.push("--dialog-answers", answersFile);
   }
-  const host = await startHost({ args });
-  t.after(host.stop);
-  const browser = await openPage(host.url);
-  t.after(browser.close);
-  await defaultSceneImported(browser.page);
-  return { host, files: files.dir, ...browser };
+  const opened = await openHostPage(t, { args });
+  await defaultSceneImported(opened.page);
+  return { ...opened, files: files.dir };
 }
 
 /** Runs `body(arg)` in the page once the scenes module is imported there as `window.scenesTest`. */
@@ -292,7 +295,7 @@ describe("the built-in default scene", () => {
   });
 
   it("is imported once at a fresh start into 36 decodable copies; a later start asks nothing", async (t) => {
-    const { host, page, consoleLines } = await openHostPage(t);
+    const { host, page, consoleLines } = await openScenePage(t);
 
     const { scenes, activeSceneId } = await storedState(page, "zelvano-scenes-v2");
     assert.equal(scenes.length, 1);
@@ -364,7 +367,7 @@ const clipWav = constantWav({ level: 0.5, seconds: 0.2, sampleRate: 8000, channe
 
 describe("the import button", () => {
   it("imports the picked file, shows the message box for a bad one, and does nothing on cancel", async (t) => {
-    const { host, page, files } = await openHostPage(t, {
+    const { host, page, files } = await openScenePage(t, {
       answers: (dir) => [join(dir, "show.zelvano"), join(dir, "bad.zelvano"), null],
     });
     const zip = new JSZip();
@@ -413,7 +416,7 @@ describe("the import button", () => {
   });
 
   it("without dialogs, ends import and export with a console line and no message box", async (t) => {
-    const { host, page, consoleLines } = await openHostPage(t);
+    const { host, page, consoleLines } = await openScenePage(t);
     await inPage(page, async () => {
       const { exportSceneArchive, importSceneArchive } = window.scenesTest;
       await importSceneArchive();
@@ -431,7 +434,7 @@ describe("the import button", () => {
 
 describe("export", () => {
   it("writes the picked file as listed, then imports it back with the same clips", async (t) => {
-    const { host, page, files, consoleLines } = await openHostPage(t, {
+    const { host, page, files, consoleLines } = await openScenePage(t, {
       answers: (dir) => [join(dir, "out.zelvano"), null, join(dir, "out.zelvano")],
     });
     const song = constantWav({ level: -0.25, seconds: 0.3, sampleRate: 8000, channels: 1 });

@@ -210,6 +210,15 @@ export async function openPage(url, { storage = {} } = {}) {
   }
 }
 
+/** A host in serve mode and its page in Chromium, both ended when the test `t` ends. */
+export async function openHostPage(t, { args = [], storage } = {}) {
+  const host = await startHost({ args });
+  t.after(host.stop);
+  const browser = await openPage(host.url, { storage });
+  t.after(browser.close);
+  return { host, ...browser };
+}
+
 /**
  * Calls a host command from inside the page, over the wire the page runtime uses, with the
  * bases the host object gives. `bytes` (an array of numbers) makes it a raw call, with

@@ -3,31 +3,16 @@
 
 import http from "node:http";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { buildPageBundle } from "./pageModule.mjs";
 
-const repoRoot = fileURLToPath(new URL("../..", import.meta.url));
 const entry = fileURLToPath(new URL("./pads-entry.js", import.meta.url));
 
-let bundled = null;
-
 /** The bundle's code (built once per process); it defines window.zelvanoPads. */
-export function padsBundle() {
-  bundled ??= build({
-    configFile: false,
-    root: repoRoot,
-    logLevel: "error",
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry, formats: ["iife"], name: "zelvanoPadsBundle", fileName: () => "pads.js" },
-    },
-  }).then((result) => {
-    const outputs = Array.isArray(result) ? result : [result];
-    const chunk = outputs.flatMap((output) => output.output).find((file) => file.type === "chunk");
-    if (!chunk) throw new Error("the pads bundle produced no script");
-    return chunk.code;
-  });
-  return bundled;
+export async function padsBundle() {
+  const files = await buildPageBundle(entry, { format: "iife", name: "zelvanoPadsBundle" });
+  const code = files.get("module.js");
+  if (!code) throw new Error("the pads bundle produced no script");
+  return code;
 }
 
 const pageHtml = `<!doctype html><html><head><meta charset="utf-8"><title>pads</title>

@@ -10,9 +10,14 @@ const repoRoot = fileURLToPath(new URL("../..", import.meta.url));
 
 const builds = new Map();
 
-/** The ES module files built from `entry` (repository-relative), built once per process. */
-function buildModule(entry) {
-  if (!builds.has(entry)) {
+/**
+ * The files Vite builds from `entry` (repository-relative or absolute) as a library in
+ * `format` ("es", or "iife" with a global `name`), by file name; built once per process.
+ * The entry script's file is "module.js".
+ */
+export function buildPageBundle(entry, { format = "es", name } = {}) {
+  const key = `${format}:${entry}`;
+  if (!builds.has(key)) {
     const files = build({
       configFile: false,
       root: repoRoot,
@@ -22,7 +27,7 @@ function buildModule(entry) {
       build: {
         write: false,
         minify: false,
-        lib: { entry, formats: ["es"], fileName: () => "module.js" },
+        lib: { entry, formats: [format], name, fileName: () => "module.js" },
       },
     }).then((result) => {
       const outputs = (Array.isArray(result) ? result : [result]).flatMap(
@@ -30,9 +35,9 @@ function buildModule(entry) {
       );
       return new Map(outputs.map((file) => [file.fileName, file.code ?? file.source]));
     });
-    builds.set(entry, files);
+    builds.set(key, files);
   }
-  return builds.get(entry);
+  return builds.get(key);
 }
 
 /**
@@ -40,7 +45,7 @@ function buildModule(entry) {
  * to pages of any origin. Resolves with {url, close()}; `url` is for `import(url)`.
  */
 export async function servePageModule(entry) {
-  const files = await buildModule(entry);
+  const files = await buildPageBundle(entry);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1));
     const code = files.get(name);
