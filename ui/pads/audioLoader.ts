@@ -44,17 +44,30 @@ export function loadAudioBuffer(reference: MediaReference): Promise<AudioBuffer>
 async function decodeReference(reference: MediaReference): Promise<AudioBuffer> {
   const context = getAudioContext();
   const bytes = await readAudioBytes(reference);
+  const buffer = await decodeGuarded(context, bytes, DECODE_FAILED);
+  decodedBuffers.set(reference, buffer);
+  return buffer;
+}
+
+/**
+ * Decodes within 10 s, failing with `failure` as its message otherwise, and zeroes every
+ * sample that is not a finite number: a NaN would poison every node downstream of the
+ * source, and the bus with it. A decode finishing after the limit is dropped.
+ */
+export async function decodeGuarded(
+  context: BaseAudioContext,
+  bytes: ArrayBuffer,
+  failure: string,
+): Promise<AudioBuffer> {
   let buffer: AudioBuffer;
   try {
     buffer = await withinLimit(context.decodeAudioData(bytes), DECODE_LIMIT_MS);
   } catch {
-    throw new Error(DECODE_FAILED);
+    throw new Error(failure);
   }
-  // A NaN in a clip would poison every node downstream of the voice, and the bus with it.
   for (let channel = 0; channel < buffer.numberOfChannels; channel++) {
     zeroNonFinite(buffer.getChannelData(channel));
   }
-  decodedBuffers.set(reference, buffer);
   return buffer;
 }
 

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { isHostRuntime } from "../bridge";
+import { musicPlayer, startPlayerController } from "../music";
 import { sfxEngine } from "../pads/sfxEngine";
 import { importDefaultScene } from "../scenes";
 import { draggedLeftWidth, useLayout } from "../state/layout";
@@ -86,8 +87,11 @@ export function App() {
   }, []);
 
   useEffect(() => {
-    syncEngineSettingsOnStart(useSettings.getState(), sfxEngine);
+    syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer);
   }, []);
+
+  // The player's listener lives as long as the page, whichever view is open.
+  useEffect(() => startPlayerController(musicPlayer), []);
 
   useEffect(() => {
     backFillBanks();

@@ -1,5 +1,6 @@
+import type { MusicPlayer } from "../music";
 import type { SfxEngine } from "../pads/sfxEngine";
-import type { Settings } from "../state/settings";
+import { DEFAULT_SETTINGS, type Settings } from "../state/settings";
 
 /** What start-up sets on the pad engine. */
 export type PadEngineSettings = Pick<
@@ -12,17 +13,25 @@ export type PadEngineSettings = Pick<
   | "duckRelease"
 >;
 
+/** What start-up sets on the music player. */
+export type PlayerEngineSettings = Pick<MusicPlayer, "vinylStartTime" | "vinylStopTime">;
+
 /**
- * Puts the stored volumes and ducking into the pad engine at start, so they hold before the
- * settings screen is first opened.
+ * Puts the stored volumes, ducking and vinyl times into the engines at start, so they hold
+ * before the settings screen is first opened.
  */
-export function syncEngineSettingsOnStart(settings: Settings, engine: PadEngineSettings): void {
+export function syncEngineSettingsOnStart(
+  settings: Settings,
+  engine: PadEngineSettings,
+  player: PlayerEngineSettings,
+): void {
   engine.setMasterVolume(settings.masterVolume);
   engine.setMusicVolume(settings.musicVolume);
   engine.setSfxBusVolume(settings.sfxVolume);
   engine.duckAmount = settings.duckAmount;
   engine.duckAttack = settings.duckAttack;
   engine.duckRelease = settings.duckRelease;
-  // The vinyl times go to the music player when it registers itself, a missing one as in
-  // DEFAULT_SETTINGS, so the player brakes as the settings screen says.
+  // A missing vinyl time counts as its default, so the player brakes as the settings say.
+  player.vinylStartTime = settings.vinylStartTime ?? DEFAULT_SETTINGS.vinylStartTime;
+  player.vinylStopTime = settings.vinylStopTime ?? DEFAULT_SETTINGS.vinylStopTime;
 }

@@ -1,0 +1,793 @@
+// The music deck engine: one track at a time from a decoded buffer into the music bus, with
+// vinyl ramps on the audio clock, crossfades, the queue and its transitions, a loop region,
+// cue jumps, scratching, the effect chain and the DJ filter.
+
+import { clamp } from "../shell/helpers";
+import type { MediaReference } from "../state/mediaTypes";
+import { filterSetting } from "./effectMath";
+import { MusicEffects } from "./musicEffects";
+import {
+  nextIndex,
+  normaliseLoopRegion,
+  positionAt,
+  previousIndex,
+  rampSchedule,
+  rateAt,
+  seekTarget,
+  steadySchedule,
+  wrapPosition,
+  type RateSchedule,
+  type RepeatMode,
+} from "./playerMath";
+import {
+  TRACK_NOT_FOUND,
+  type CueRecord,
+  type LoopRecord,
+  type PlayerEvents,
+  type PlayerState,
+  type PlayerTrack,
+  type TransitionMode,
+} from "./playerTypes";
+import { reversedCopy, ScratchMotion } from "./scratchMotion";
+import { TRACK_DECODE_FAILED } from "./trackBuffers";
+
+const FILTER_TIME_CONSTANT = 0.05;
+const BRAKE_GAIN_TIME_CONSTANT = 0.05;
+/** The brake's gain starts falling this long before the brake ends. */
+const BRAKE_GAIN_LEAD = 0.1;
+const SCRATCH_TIME_CONSTANT = 0.01;
+const CROSSFADE_CLEANUP_PAD = 0.05;
+const MIN_FADE = 0.05;
+
+/** What the player plays into and calls out to; the page's defaults are in `index.ts`. */
+export interface PlayerDeps {
+  context: () => BaseAudioContext;
+  /** The music bus; null plays into the context's output. */
+  musicInput: () => AudioNode | null;
+  /** Cuts the pad voices over `fade` seconds and ends the ducking. */
+  stopAllSfx: (fade: number) => void;
+  /** A decoded track; rejects with "Failed to decode audio file" or the read's error. */
+  loadBuffer: (url: MediaReference) => Promise<AudioBuffer>;
+  /** Tempo of a decoded track in BPM, folded into 90-180; 0 for none. */
+  detectTempo: (buffer: AudioBuffer) => Promise<number>;
+  /** Writes a detected tempo to the library entry of the track. */
+  writeTempo: (trackId: string, bpm: number) => void;
+  requestFrame?: (callback: () => void) => number;
+  cancelFrame?: (id: number) => void;
+  /** The page clock in milliseconds. */
+  now?: () => number;
+  random?: () => number;
+}
+
+interface Loaded {
+  buffer: AudioBuffer | null;
+  error: string | null;
+}
+
+function stopQuietly(source: AudioScheduledSourceNode | null, when?: number): void {
+  if (!source) return;
+  source.onended = null;
+  try {
+    source.stop(when);
+  } catch {
+    // already stopped
+  }
+}
+
+function disconnectQuietly(node: AudioNode | null): void {
+  try {
+    node?.disconnect();
+  } catch {
+    // not connected
+  }
+}
+
+export class MusicPlayer {
+  source: AudioBufferSourceNode | null = null;
+  sourceGain: GainNode | null = null;
+  oldSource: AudioBufferSourceNode | null = null;
+  oldGain: GainNode | null = null;
+  track: PlayerTrack | null = null;
+  buffer: AudioBuffer | null = null;
+  reversedBuffer: AudioBuffer | null = null;
+  state: PlayerState = "stopped";
+  startedAt = 0;
+  pausedAt = 0;
+  playbackRate = 1;
+  volume = 0.85;
+  events: PlayerEvents = {};
+  rafId: number | null = null;
+  vinylStartTime = 0.5;
+  vinylStopTime = 0.8;
+  currentRate = 1;
+  lastTickTime = 0;
+  isStopping = false;
+
+  shuffle = false;
+  repeat: RepeatMode = "none";
+  queue: string[] = [];
+  queueIndex = -1;
+  transitionMode: TransitionMode = "none";
+  transitionDuration = 2;
+  crossfadeStarted = false;
+
+  loopRegion: LoopRecord | null = null;
+  isScratching = false;
+  scratchWasPlaying = false;
+  scratchNode: AudioBufferSourceNode | null = null;
+  scratchGain: GainNode | null = null;
+  scratchRaf: number | null = null;
+  readonly scratchMotion = new ScratchMotion();
+
+  filterNode: BiquadFilterNode | null = null;
+  filterValue = 0.5;
+  private chain: MusicEffects | null = null;
+
+  /** How the rate moves from its last anchor on the audio clock, while a source runs. */
+  private schedule: RateSchedule | null = null;
+  /** Bumped by every load: a load that finds it moved on discards its buffer. */
+  private loadGeneration = 0;
+  /** The source whose end the automatic transition has taken over: it ends without advancing. */
+  private handedOver: AudioBufferSourceNode | null = null;
+  private crossfadeTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly requestFrame: (callback: () => void) => number;
+  private readonly cancelFrame: (id: number) => void;
+  private readonly now: () => number;
+  private readonly random: () => number;
+
+  constructor(private readonly deps: PlayerDeps) {
+    this.requestFrame = deps.requestFrame ?? ((callback) => requestAnimationFrame(callback));
+    this.cancelFrame = deps.cancelFrame ?? ((id) => cancelAnimationFrame(id));
+    this.now = deps.now ?? (() => performance.now());
+    this.random = deps.random ?? Math.random;
+  }
+
+  /** The effect chain, built on first use so that making the player opens no audio context. */
+  get effects(): MusicEffects {
+    this.chain ??= new MusicEffects(this.ctx);
+    return this.chain;
+  }
+
+  private get ctx(): BaseAudioContext {
+    return this.deps.context();
+  }
+
+  // ---- loading -------------------------------------------------------------------------
+
+  /**
+   * Loads a track and, with autoplay, plays it, crossfading from a playing track when a
+   * transition mode is set. Never fails: errors go to `onError`. Of overlapping loads the
+   * last one started wins; earlier ones discard what they decoded.
+   */
+  async load(track: PlayerTrack, autoplay = false): Promise<void> {
+    const generation = ++this.loadGeneration;
+    const crossfade = this.canCrossfade(autoplay);
+    if (!crossfade) this.stop();
+
+    const loaded = await this.readBuffer(track);
+    if (generation !== this.loadGeneration) return;
+
+    if (crossfade && this.canCrossfade(autoplay) && !loaded.buffer) {
+      // The outgoing track plays on as it was; nothing of the new one is installed.
+      this.events.onError?.(loaded.error ?? TRACK_NOT_FOUND);
+      this.startTick();
+      return;
+    }
+    if (!crossfade && this.state !== "stopped") this.stop();
+
+    this.install(track, loaded.buffer);
+    if (!loaded.buffer) {
+      this.events.onError?.(loaded.error ?? TRACK_NOT_FOUND);
+      return;
+    }
+    if (crossfade && this.canCrossfade(autoplay)) this.crossfadeIn();
+    else if (autoplay) this.play();
+  }
+
+  private canCrossfade(autoplay: boolean): boolean {
+    return (
+      autoplay &&
+      this.state === "playing" &&
+      this.transitionMode !== "none" &&
+      this.source !== null &&
+      this.sourceGain !== null
+    );
+  }
+
+  private async readBuffer(track: PlayerTrack): Promise<Loaded> {
+    if (!track.source || !track.url) return { buffer: null, error: null };
+    let buffer: AudioBuffer;
+    try {
+      buffer = await this.deps.loadBuffer(track.url);
+    } catch (error) {
+      console.warn("Failed to preload track:", error);
+      const decodeFailed = error instanceof Error && error.message === TRACK_DECODE_FAILED;
+      return { buffer: null, error: decodeFailed ? TRACK_DECODE_FAILED : null };
+    }
+    try {
+      track.durationSec = buffer.duration;
+      if (!track.bpm) this.detectTempo(track, buffer);
+    } catch (error) {
+      console.error("Failed to decode user audio track:", error);
+      this.events.onError?.(TRACK_DECODE_FAILED);
+    }
+    return { buffer, error: null };
+  }
+
+  private install(track: PlayerTrack, buffer: AudioBuffer | null): void {
+    this.track = track;
+    this.buffer = buffer;
+    // Made on the first backward scratch, not at every load.
+    this.reversedBuffer = null;
+    this.pausedAt = 0;
+    this.crossfadeStarted = false;
+    if (track.bpm) this.effects.setBpm(track.bpm);
+    this.events.onTrackChange?.(track);
+  }
+
+  /** Hands the playing pair to a fade-out and starts the installed track over it. */
+  private crossfadeIn(): void {
+    this.cancelTick();
+    const keptSource = this.source;
+    const keptGain = this.sourceGain;
+    if (!keptSource || !keptGain) return;
+    keptSource.onended = null;
+    this.handedOver = null;
+    this.fadeGainTo(keptGain, 0, this.transitionDuration);
+    // A crossfade still fading out is cut: only one outgoing pair at a time.
+    this.dropOldPair();
+    this.oldSource = keptSource;
+    this.oldGain = keptGain;
+    const duration = this.transitionDuration;
+    this.crossfadeTimer = setTimeout(
+      () => {
+        stopQuietly(keptSource);
+        if (this.oldSource === keptSource) {
+          this.oldSource = null;
+          this.oldGain = null;
+        }
+      },
+      (duration + CROSSFADE_CLEANUP_PAD) * 1000,
+    );
+    this.source = null;
+    this.sourceGain = null;
+    this.schedule = null;
+    this.state = "stopped";
+    this.pausedAt = 0;
+    this.play();
+    this.fadeIn(duration);
+  }
+
+  private dropOldPair(): void {
+    if (this.crossfadeTimer !== null) clearTimeout(this.crossfadeTimer);
+    this.crossfadeTimer = null;
+    stopQuietly(this.oldSource);
+    this.oldSource = null;
+    this.oldGain = null;
+  }
+
+  private detectTempo(track: PlayerTrack, buffer: AudioBuffer): void {
+    this.deps
+      .detectTempo(buffer)
+      .then((bpm) => {
+        if (!(bpm > 0)) return;
+        const rounded = Math.round(bpm);
+        track.bpm = rounded;
+        this.deps.writeTempo(track.id, rounded);
+      })
+      .catch((error) => console.warn("BPM analysis failed:", error));
+  }
+
+  // ---- transport -----------------------------------------------------------------------
+
+  /** Starts or resumes; with a vinyl start unless `immediate`. */
+  play(immediate = false): void {
+    if (!this.buffer || !this.track) return;
+    if (this.isStopping) this.endBrake();
+    if (this.state === "playing") return;
+    this.deps.stopAllSfx(0.05);
+
+    const ctx = this.ctx;
+    const ramp = immediate ? 0 : this.vinylStartTime;
+    const t = ctx.currentTime;
+    const full = this.playbackRate;
+    this.schedule =
+      ramp > 0
+        ? rampSchedule(t, this.pausedAt, 0, full, full, ramp)
+        : steadySchedule(t, this.pausedAt, full);
+    const source = ctx.createBufferSource();
+    source.buffer = this.buffer;
+    source.playbackRate.setValueAtTime(this.schedule.rate, t);
+    if (ramp > 0) source.playbackRate.linearRampToValueAtTime(full, t + ramp);
+    this.currentRate = this.schedule.rate;
+    this.lastTickTime = this.now();
+    this.applyLoop(source);
+
+    const gain = ctx.createGain();
+    gain.gain.value = this.volume;
+    this.connectChain();
+    source.connect(gain);
+    gain.connect(this.effects.getInputNode());
+    source.onended = () => this.sourceEnded(source);
+    source.start(t, Math.min(this.pausedAt, this.buffer.duration));
+    this.source = source;
+    this.sourceGain = gain;
+    this.startedAt = t;
+    this.state = "playing";
+    this.events.onStateChange?.("playing");
+    this.startTick();
+  }
+
+  /** Pauses; with a vinyl brake unless `immediate`. */
+  pause(immediate = false): void {
+    if (this.state !== "playing") return;
+    const t = this.ctx.currentTime;
+    const rate = this.schedule ? rateAt(this.schedule, t) : this.playbackRate;
+    this.pausedAt = this.getCurrentTime();
+    this.state = "paused";
+    this.events.onStateChange?.("paused");
+    this.effects.clearBuffers();
+
+    const brake = immediate ? 0 : this.vinylStopTime;
+    const source = this.source;
+    const gain = this.sourceGain;
+    if (brake > 0 && source && gain) {
+      this.isStopping = true;
+      this.lastTickTime = this.now();
+      this.schedule = rampSchedule(t, this.pausedAt, rate, 0, this.playbackRate, brake);
+      const length = (rate * brake) / this.playbackRate;
+      source.playbackRate.cancelScheduledValues(t);
+      source.playbackRate.setValueAtTime(rate, t);
+      source.playbackRate.linearRampToValueAtTime(0, t + length);
+      gain.gain.cancelScheduledValues(t);
+      gain.gain.setValueAtTime(gain.gain.value, t);
+      gain.gain.setTargetAtTime(
+        0,
+        t + Math.max(0, brake - BRAKE_GAIN_LEAD),
+        BRAKE_GAIN_TIME_CONSTANT,
+      );
+      // The audio clock ends the brake even when no frame runs (a hidden window).
+      source.stop(t + length);
+      this.startTick();
+      return;
+    }
+    this.cutSource();
+    this.isStopping = false;
+    this.cancelTick();
+    this.events.onTimeUpdate?.(this.pausedAt);
+  }
+
+  /** Stops at once and returns to 0; the track, the loop region and the queue stay. */
+  stop(): void {
+    stopQuietly(this.source);
+    this.dropOldPair();
+    this.source = null;
+    this.sourceGain = null;
+    this.schedule = null;
+    this.isStopping = false;
+    this.handedOver = null;
+    this.state = "stopped";
+    this.pausedAt = 0;
+    this.crossfadeStarted = false;
+    this.effects.clearBuffers();
+    this.events.onStateChange?.("stopped");
+    this.events.onTimeUpdate?.(0);
+    this.cancelTick();
+  }
+
+  /** Moves the position; a playing track restarts there at once. */
+  seek(time: number): void {
+    if (this.isStopping) this.endBrake();
+    const target = seekTarget(time, this.getDuration());
+    this.pausedAt = target;
+    this.events.onTimeUpdate?.(target);
+    if (this.state !== "playing") return;
+    this.cutSource();
+    this.state = "paused";
+    this.play(true);
+  }
+
+  getState(): PlayerState {
+    return this.state;
+  }
+
+  getTrack(): PlayerTrack | null {
+    return this.track;
+  }
+
+  getBuffer(): AudioBuffer | null {
+    return this.buffer;
+  }
+
+  getDuration(): number {
+    return this.buffer?.duration ?? this.track?.durationSec ?? 0;
+  }
+
+  /** The position, from the rate schedule on the audio clock while a source runs. */
+  getCurrentTime(): number {
+    const duration = this.getDuration();
+    let position = this.pausedAt;
+    if (this.schedule && (this.state === "playing" || this.isStopping)) {
+      position = positionAt(this.schedule, this.ctx.currentTime);
+    }
+    const looping = this.loopRegion !== null || this.repeat === "one";
+    position = wrapPosition(position, this.loopRegion, this.repeat === "one", duration);
+    return looping || duration <= 0 ? position : Math.min(position, duration);
+  }
+
+  setEventHandlers(events: PlayerEvents): void {
+    this.events = events;
+  }
+
+  private sourceEnded(source: AudioBufferSourceNode): void {
+    if (source !== this.source) return;
+    if (this.isStopping) {
+      this.finishBrake();
+      return;
+    }
+    if (this.state !== "playing") return;
+    if (this.repeat === "one" || this.loopRegion) return;
+    const handedOver = this.handedOver === source;
+    this.stop();
+    // After an automatic transition the listener's load moves on; advancing again would skip.
+    if (!handedOver) this.advance(false);
+  }
+
+  /** Cuts the running source without a sound or an event. */
+  private cutSource(): void {
+    stopQuietly(this.source);
+    this.source = null;
+    this.sourceGain = null;
+    this.schedule = null;
+  }
+
+  /** Ends a running brake at once, where it has got to. */
+  private endBrake(): void {
+    this.pausedAt = this.getCurrentTime();
+    this.cutSource();
+    this.isStopping = false;
+  }
+
+  private finishBrake(): void {
+    this.pausedAt = this.getCurrentTime();
+    this.cutSource();
+    this.isStopping = false;
+    this.currentRate = 0;
+    this.cancelTick();
+    this.events.onTimeUpdate?.(this.pausedAt);
+  }
+
+  private applyLoop(source: AudioBufferSourceNode): void {
+    if (this.loopRegion) {
+      source.loop = true;
+      source.loopStart = this.loopRegion.start;
+      source.loopEnd = this.loopRegion.end;
+    } else {
+      source.loop = this.repeat === "one";
+      source.loopStart = 0;
+      source.loopEnd = 0;
+    }
+  }
+
+  /** Filter into the bus, effects into the filter, made anew at every start. */
+  private connectChain(): void {
+    const filter = this.getFilterNode();
+    disconnectQuietly(filter);
+    disconnectQuietly(this.effects.getOutputNode());
+    filter.connect(this.deps.musicInput() ?? this.ctx.destination);
+    this.effects.getOutputNode().connect(filter);
+  }
+
+  /** Re-anchors the clock at the present position, keeping any ramp that runs. */
+  private reanchor(position: number): void {
+    if (!this.schedule) return;
+    const t = this.ctx.currentTime;
+    this.schedule = { ...this.schedule, time: t, position, rate: rateAt(this.schedule, t) };
+    this.pausedAt = position;
+    this.startedAt = t;
+  }
+
+  // ---- frame loop ----------------------------------------------------------------------
+
+  private startTick(): void {
+    if (this.rafId !== null) this.cancelFrame(this.rafId);
+    this.rafId = this.requestFrame(() => this.tick());
+  }
+
+  private cancelTick(): void {
+    if (this.rafId !== null) this.cancelFrame(this.rafId);
+    this.rafId = null;
+  }
+
+  /** Once per display frame while playing or braking: events and the transition point. */
+  tick(): void {
+    this.rafId = null;
+    if (this.state !== "playing" && !this.isStopping) return;
+    this.lastTickTime = this.now();
+    const t = this.ctx.currentTime;
+    if (this.schedule) this.currentRate = rateAt(this.schedule, t);
+    if (this.isStopping) {
+      this.pausedAt = this.getCurrentTime();
+      if (this.currentRate <= 0 || !this.source) {
+        this.finishBrake();
+        return;
+      }
+      this.events.onTimeUpdate?.(this.pausedAt);
+      this.startTick();
+      return;
+    }
+    const position = this.getCurrentTime();
+    if (this.transitionDue(this.getDuration() - position)) {
+      this.crossfadeStarted = true;
+      const outgoing = this.source;
+      if (this.advance(false) !== null) {
+        this.handedOver = outgoing;
+        return;
+      }
+    }
+    this.events.onTimeUpdate?.(position);
+    this.startTick();
+  }
+
+  private transitionDue(remaining: number): boolean {
+    return (
+      this.transitionMode !== "none" &&
+      !this.crossfadeStarted &&
+      this.repeat !== "one" &&
+      this.queue.length > 0 &&
+      remaining > 0 &&
+      remaining <= this.transitionDuration
+    );
+  }
+
+  // ---- queue ---------------------------------------------------------------------------
+
+  setQueue(trackIds: string[], index = 0): void {
+    this.queue = trackIds;
+    this.queueIndex = index;
+    this.crossfadeStarted = false;
+  }
+
+  next(): void {
+    if (this.queue.length > 0) this.advance(true);
+  }
+
+  prev(): void {
+    if (this.queue.length === 0) return;
+    this.queueIndex = previousIndex(this.queue.length, this.queueIndex);
+    const id = this.queue[this.queueIndex];
+    if (id !== undefined) this.events.onQueueAdvance?.(id, this.queueIndex, false);
+  }
+
+  /** Moves to the next entry and announces it; the listener loads it. */
+  advance(manual = false): string | null {
+    if (this.queue.length === 0) {
+      if (manual) this.events.onTrackEnd?.();
+      return null;
+    }
+    const step = nextIndex(
+      this.queue.length,
+      this.queueIndex,
+      this.shuffle,
+      this.repeat,
+      this.random,
+    );
+    this.queueIndex = step.index;
+    if (step.reachedEnd) {
+      if (manual) this.events.onTrackEnd?.();
+      return null;
+    }
+    const id = this.queue[this.queueIndex] ?? null;
+    if (id !== null) this.events.onQueueAdvance?.(id, this.queueIndex, manual);
+    return id;
+  }
+
+  setShuffle(shuffle: boolean): void {
+    this.shuffle = shuffle;
+  }
+
+  getShuffle(): boolean {
+    return this.shuffle;
+  }
+
+  /** Takes effect on the playing track at once: it loops, or stops looping. */
+  setRepeat(mode: RepeatMode): void {
+    if (this.state === "playing") this.reanchor(this.getCurrentTime());
+    this.repeat = mode;
+    if (this.source && !this.loopRegion) this.applyLoop(this.source);
+  }
+
+  getRepeat(): RepeatMode {
+    return this.repeat;
+  }
+
+  setTransitionMode(mode: TransitionMode, duration = 2): void {
+    this.transitionMode = mode;
+    this.transitionDuration = duration;
+  }
+
+  /** The track's gain down to 0 over `duration`; it keeps playing, silent. */
+  fadeOut(duration = 2): void {
+    if (this.sourceGain) this.fadeGainTo(this.sourceGain, 0, Math.max(MIN_FADE, duration));
+  }
+
+  /** The track's gain up from 0 to the volume over `duration`. */
+  fadeIn(duration = 2): void {
+    const gain = this.sourceGain;
+    if (!gain) return;
+    const t = this.ctx.currentTime;
+    gain.gain.cancelScheduledValues(t);
+    gain.gain.setValueAtTime(0, t);
+    gain.gain.linearRampToValueAtTime(this.volume, t + Math.max(MIN_FADE, duration));
+  }
+
+  private fadeGainTo(gain: GainNode, target: number, duration: number): void {
+    const t = this.ctx.currentTime;
+    const param = gain.gain;
+    if (typeof param.cancelAndHoldAtTime === "function") {
+      param.cancelAndHoldAtTime(t);
+    } else {
+      param.cancelScheduledValues(t);
+      param.setValueAtTime(this.volume, t);
+    }
+    param.linearRampToValueAtTime(target, t + duration);
+  }
+
+  // ---- loop region and cues ------------------------------------------------------------
+
+  /** Loops the track between the region's times, clamped to the track; none clears it. */
+  setLoopRegion(region: LoopRecord | null | undefined): void {
+    if (!region) {
+      this.clearLoop();
+      return;
+    }
+    const position = this.getCurrentTime();
+    const bounds = normaliseLoopRegion(
+      region.start,
+      region.end,
+      this.getDuration(),
+      this.buffer?.sampleRate ?? this.ctx.sampleRate,
+    );
+    const playing = this.state === "playing";
+    if (playing) this.reanchor(position);
+    this.loopRegion = { ...region, ...bounds };
+    if (!playing || !this.source) return;
+    if (position >= bounds.end) this.seek(bounds.start);
+    else this.applyLoop(this.source);
+  }
+
+  clearLoop(): void {
+    if (this.state === "playing") this.reanchor(this.getCurrentTime());
+    this.loopRegion = null;
+    if (this.source) this.applyLoop(this.source);
+  }
+
+  jumpToCue(cue: CueRecord): void {
+    this.seek(cue.time);
+  }
+
+  // ---- scratch -------------------------------------------------------------------------
+
+  startScratch(): void {
+    if (this.isStopping) this.endBrake();
+    this.scratchWasPlaying = this.state === "playing";
+    this.isScratching = true;
+    if (this.scratchWasPlaying) this.pause(true);
+    this.scratchMotion.begin(this.pausedAt, this.now());
+
+    const ctx = this.ctx;
+    disconnectQuietly(this.scratchGain);
+    this.scratchGain = ctx.createGain();
+    this.scratchGain.gain.value = this.volume;
+    const filter = this.getFilterNode();
+    disconnectQuietly(filter);
+    filter.connect(this.deps.musicInput() ?? ctx.destination);
+    this.scratchGain.connect(filter);
+    this.swapScratchNode(1, this.scratchMotion.current);
+    this.scratchTick();
+  }
+
+  scratch(targetTime: number, _velocity = 0): void {
+    if (!this.buffer || !this.isScratching) return;
+    this.scratchMotion.target = seekTarget(targetTime, this.getDuration());
+  }
+
+  stopScratch(): void {
+    this.isScratching = false;
+    if (this.scratchRaf !== null) this.cancelFrame(this.scratchRaf);
+    this.scratchRaf = null;
+    stopQuietly(this.scratchNode);
+    disconnectQuietly(this.scratchNode);
+    this.scratchNode = null;
+    disconnectQuietly(this.scratchGain);
+    this.scratchGain = null;
+    this.pausedAt = this.scratchMotion.current;
+    if (this.scratchWasPlaying) this.play(true);
+    this.scratchWasPlaying = false;
+  }
+
+  /**
+   * A new scratch voice from the present scratch position, forward on the track or backward
+   * on its reversed copy. It does not loop: backward it stops at 0:00, forward at the end.
+   */
+  private swapScratchNode(direction: 1 | -1, position: number): void {
+    stopQuietly(this.scratchNode);
+    disconnectQuietly(this.scratchNode);
+    this.scratchNode = null;
+    const buffer = this.buffer;
+    if (!buffer || !this.scratchGain) return;
+    if (direction === -1) this.reversedBuffer ??= reversedCopy(this.ctx, buffer);
+    const node = this.ctx.createBufferSource();
+    node.buffer = direction === -1 ? this.reversedBuffer : buffer;
+    node.playbackRate.value = 0.001;
+    node.connect(this.scratchGain);
+    const offset = direction === -1 ? buffer.duration - position : position;
+    node.start(this.ctx.currentTime, clamp(offset, 0, buffer.duration));
+    this.scratchNode = node;
+    this.scratchMotion.direction = direction;
+  }
+
+  private scratchTick(): void {
+    this.scratchRaf = null;
+    if (!this.isScratching) return;
+    const frame = this.scratchMotion.step(this.now(), this.getDuration());
+    if (frame.reverse) this.swapScratchNode(frame.direction, frame.from);
+    const t = this.ctx.currentTime;
+    this.scratchGain?.gain.setTargetAtTime(
+      frame.audible ? this.volume : 0,
+      t,
+      SCRATCH_TIME_CONSTANT,
+    );
+    this.scratchNode?.playbackRate.setTargetAtTime(frame.rate, t, SCRATCH_TIME_CONSTANT);
+    this.pausedAt = this.scratchMotion.current;
+    this.events.onTimeUpdate?.(this.scratchMotion.current);
+    this.scratchRaf = this.requestFrame(() => this.scratchTick());
+  }
+
+  // ---- effects and filter --------------------------------------------------------------
+
+  getFilterNode(): BiquadFilterNode {
+    if (!this.filterNode) {
+      this.filterNode = this.ctx.createBiquadFilter();
+      this.filterNode.type = "allpass";
+    }
+    return this.filterNode;
+  }
+
+  /** The DJ filter: off at 0.5, a low-pass below, a high-pass above. */
+  setFilter(value: number): void {
+    const setting = filterSetting(value, this.ctx.sampleRate);
+    this.filterValue = clamp(Number.isFinite(value) ? value : 0.5, 0, 1);
+    const filter = this.getFilterNode();
+    const t = this.ctx.currentTime;
+    filter.type = setting.type;
+    if (setting.frequency !== null) {
+      filter.frequency.setTargetAtTime(setting.frequency, t, FILTER_TIME_CONSTANT);
+    }
+    filter.Q.setTargetAtTime(setting.q, t, FILTER_TIME_CONSTANT);
+  }
+
+  getFilter(): number {
+    return this.filterValue;
+  }
+
+  setEffectType(type: string): void {
+    this.effects.setEffectType(type);
+  }
+
+  setEffectEnabled(enabled: boolean): void {
+    this.effects.setEnabled(enabled);
+  }
+
+  setEffectDepth(depth: number): void {
+    this.effects.setDepth(depth);
+  }
+
+  setEffectBeat(beat: number): void {
+    this.effects.setBeat(beat);
+  }
+
+  clearEffectBuffers(): void {
+    this.effects.clearBuffers();
+  }
+}

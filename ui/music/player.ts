@@ -1,0 +1,21 @@
+// The page's one music player, playing into the music bus of the shared audio graph.
+
+import { getAudioContext } from "../pads/audioContext";
+import { sfxEngine } from "../pads/sfxEngine";
+import { useLibrary } from "../state/library";
+import { forwardEffectsTo } from "../state/settings";
+import { MusicPlayer } from "./musicPlayer";
+import { detectTempo } from "./tempo";
+import { trackBuffers } from "./trackBuffers";
+
+export const musicPlayer = new MusicPlayer({
+  context: getAudioContext,
+  musicInput: () => sfxEngine.getMusicGainNode(),
+  stopAllSfx: (fade) => sfxEngine.stopAllSfx(fade),
+  loadBuffer: (url) => trackBuffers.load(url),
+  detectTempo,
+  writeTempo: (trackId, bpm) => useLibrary.getState().updateTrack(trackId, { bpm }),
+});
+
+// The settings store hands effect changes to the player before storing them.
+forwardEffectsTo(musicPlayer);
