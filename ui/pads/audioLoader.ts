@@ -2,7 +2,7 @@
 // the same reference gets the same buffer at once.
 
 import { invoke, isHost } from "../runtime";
-import { classifyMediaReference, loadableUrl } from "../shell/mediaReference";
+import { classifyMediaReference, loadableUrl } from "../lib/mediaReference";
 import type { MediaReference } from "../state/mediaTypes";
 import { getAudioContext } from "./audioContext";
 

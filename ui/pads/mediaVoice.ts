@@ -1,7 +1,7 @@
 // A clip the audio graph cannot decode, played through a media element straight to the output.
 
 import { isHost } from "../runtime";
-import { assetUrlOf, classifyMediaReference, loadableUrl } from "../shell/mediaReference";
+import { assetUrlOf, classifyMediaReference, loadableUrl } from "../lib/mediaReference";
 import type { MediaReference } from "../state/mediaTypes";
 
 export interface MediaVoiceOptions {

@@ -1,7 +1,7 @@
 // The arithmetic of a pad voice, apart from the audio graph: what part of the clip it plays,
 // when its envelope moves, how it splits into dry and reverb, and how its meter reads.
 
-import { clamp } from "../shell/helpers";
+import { clamp } from "../lib/helpers";
 import type { PadSettings } from "../state/padRecords";
 
 /** The shortest tail a start offset leaves, so a voice never plays nothing. */

@@ -5,7 +5,7 @@ import {
   classifyMediaReference,
   loadableUrl,
   type MediaReferenceKind,
-} from "../shell/mediaReference";
+} from "../lib/mediaReference";
 import type { Pad } from "../state/padRecords";
 import type { Scene } from "../state/scenes";
 import { SCENE_FILE_FILTERS, SceneArchiveWriter } from "./sceneArchiveFormat";

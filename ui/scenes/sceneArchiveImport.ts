@@ -4,7 +4,7 @@
 
 import JSZip from "jszip";
 import { persistUserAudio } from "../bridge";
-import { archiveEntryPath, classifyMediaReference } from "../shell/mediaReference";
+import { archiveEntryPath, classifyMediaReference } from "../lib/mediaReference";
 import type { Pad } from "../state/padRecords";
 import { useScenes, type SceneDraft } from "../state/scenes";
 import { SCENE_JSON_ENTRY } from "./sceneArchiveFormat";

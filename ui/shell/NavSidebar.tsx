@@ -1,6 +1,6 @@
 import { LEFT_DRAWN_WIDTH_MAX } from "../state/layout";
 import { useView } from "../state/view";
-import { cn } from "./helpers";
+import { cn } from "../lib/helpers";
 import { NAV_ITEMS } from "./navItems";
 
 export interface NavSidebarProps {

@@ -1,4 +1,4 @@
-import { cn } from "./helpers";
+import { cn } from "../lib/helpers";
 import { Logo } from "./Logo";
 import { Wordmark } from "./Wordmark";
 

@@ -1,7 +1,7 @@
 import { useState, type MouseEvent } from "react";
 import { isHostRuntime } from "../bridge";
 import { APP_VERSION } from "./appVersion";
-import { cn } from "./helpers";
+import { cn } from "../lib/helpers";
 import { Icons } from "./icons";
 import { Logo } from "./Logo";
 import { TitleBarButton } from "./TitleBarButton";

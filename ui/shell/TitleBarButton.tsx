@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Tooltip } from "./controls/Tooltip";
-import { cn } from "./helpers";
+import { cn } from "../lib/helpers";
 
 export interface TitleBarButtonProps {
   label: string;

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, type MouseEvent } from "react";
 import { type DialogSize, useDialog } from "./dialog";
-import { cn } from "./helpers";
+import { cn } from "../lib/helpers";
 
 const panelWidths: Record<DialogSize, string> = {
   sm: "max-w-[24rem]",

@@ -1,7 +1,7 @@
 // The theme engine: four settings decide the classes and inline variables of the document
 // element, from which every colour of the page follows.
 
-import { clamp } from "./helpers";
+import { clamp } from "../lib/helpers";
 import {
   BASE_VARIABLES,
   LIGHT_VARIABLES,

@@ -1,7 +1,7 @@
 // Cues and loops of every library track, and the track on the deck. Lists keep the order in
 // which entries were added: the hot cue strip reads its slots by position.
 
-import { newId } from "../shell/helpers";
+import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
 
 /** A named position to jump to. */

@@ -1,7 +1,7 @@
 // Sizes and collapsed states of the side panels, saved whole so the navigation width
 // survives restarts.
 
-import { clamp } from "../shell/helpers";
+import { clamp } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
 
 /** The navigation sidebar's resize handle keeps `leftWidth` within these bounds. */

@@ -1,7 +1,7 @@
 // MIDI control mapping: bindings from a controller's notes and controls to actions, named
 // presets of them, whether MIDI input is on, the action being learnt and the last message.
 
-import { newId } from "../shell/helpers";
+import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
 
 /** "note" for note-on and note-off messages, "cc" for every other message. */

@@ -1,7 +1,7 @@
 // Playlists, their folders, the play queue with its current position, and the queue panel's
 // choices. Playlists and the queue hold track ids, never copies of tracks.
 
-import { newId } from "../shell/helpers";
+import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
 
 export const DEFAULT_PLAYLIST_COLOR = "#3B82F6";

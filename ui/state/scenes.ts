@@ -1,7 +1,7 @@
 // Saved scenes: named snapshots of the pad layout, and which one was loaded last.
 // Loading a scene copies its pads into the pads store; the scene itself never changes then.
 
-import { newId } from "../shell/helpers";
+import { newId } from "../lib/helpers";
 import { withoutPeaks, type Bank, type BankMeta, type Pad } from "./padRecords";
 import { createPersistedStore } from "./persistence";
 

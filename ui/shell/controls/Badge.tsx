@@ -1,5 +1,5 @@
 import type { ComponentPropsWithRef } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 
 export type BadgeTone = "default" | "primary" | "cyan" | "success" | "warning" | "danger";
 

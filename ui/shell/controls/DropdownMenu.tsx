@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { type MenuAlign, menuAtPointer, menuBelowTrigger } from "./placement";
 
 /** Marks an element inside a menu whose click closes the menu; every MenuItem carries it. */

@@ -1,5 +1,5 @@
 import type { ComponentPropsWithRef } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 
 /** The small muted caption above a field. */
 export function FieldLabel({ className, ...rest }: ComponentPropsWithRef<"label">) {

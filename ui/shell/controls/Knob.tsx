@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { type KnobDrag, knobDragValue, valueFraction } from "./controlMath";
 import { useWindowDrag } from "./useWindowDrag";
 

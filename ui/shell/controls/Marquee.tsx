@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { marqueeOverflows } from "./controlMath";
 
 export interface MarqueeProps {

@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { useWindowDrag } from "./useWindowDrag";
 
 export interface ResizeHandleProps {

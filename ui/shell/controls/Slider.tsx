@@ -1,5 +1,5 @@
 import type { ComponentPropsWithRef, KeyboardEvent } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { sliderKeyValue, valueFraction } from "./controlMath";
 
 export type SliderAccent = "blue" | "cyan" | "danger" | "warning" | "success";

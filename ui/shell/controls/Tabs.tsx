@@ -1,5 +1,5 @@
 import { Children, isValidElement, type ReactElement, type ReactNode } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 
 export interface TabProps {
   value: string;

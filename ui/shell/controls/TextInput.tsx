@@ -1,5 +1,5 @@
 import type { ComponentPropsWithRef, ReactNode } from "react";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 
 export interface TextInputProps extends ComponentPropsWithRef<"input"> {
   /** Drawn inside the field at the left; it takes no clicks. */

@@ -1,4 +1,4 @@
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 
 export interface ToggleProps {
   on: boolean;

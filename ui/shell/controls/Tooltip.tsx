@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { cn } from "../helpers";
+import { cn } from "../../lib/helpers";
 import { type BubblePlacement, type TooltipSide, tooltipPlacement } from "./placement";
 
 export interface TooltipProps {

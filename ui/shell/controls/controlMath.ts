@@ -1,6 +1,6 @@
 // The arithmetic behind the controls, kept apart from drawing so it can be checked alone.
 
-import { clamp } from "../helpers";
+import { clamp } from "../../lib/helpers";
 
 /** Pointer travel in px that sweeps a knob across its whole range. */
 export const KNOB_DRAG_SPAN_PX = 150;
