@@ -1,7 +1,7 @@
 // Copies audio the user hands to the page into the app data folder, so that what refers to it
 // still plays after a restart. Outside the host the audio lives only as long as the page.
 
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 import { isHostRuntime } from "./host";
 
 /** The folder under the app data folder that holds the copies; it only ever grows. */

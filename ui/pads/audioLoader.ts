@@ -3,7 +3,7 @@
 
 import { invoke, isHost } from "../runtime";
 import { classifyMediaReference, loadableUrl } from "../lib/mediaReference";
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 import { getAudioContext } from "./audioContext";
 
 export const DECODE_FAILED = "Failed to decode audio data.";

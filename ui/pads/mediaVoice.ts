@@ -2,7 +2,7 @@
 
 import { isHost } from "../runtime";
 import { assetUrlOf, classifyMediaReference, loadableUrl } from "../lib/mediaReference";
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 
 export interface MediaVoiceOptions {
   volume: number;

@@ -1,7 +1,7 @@
 // The page's mixer and pad player: the bus graph that music and pads pass through, pad voices
 // with their envelopes, and the ducking of the music while pads sound.
 
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
 import { getAudioContext } from "./audioContext";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";

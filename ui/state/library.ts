@@ -1,7 +1,7 @@
 // The music library: imported tracks, the library's search text and the selected track.
 // Playlists, the queue and cues refer to tracks by `id` only.
 
-import type { MediaReference } from "./mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 import { createPersistedStore } from "./persistence";
 
 /** "user" for files opened in the page, "imported" for files imported through the host. */

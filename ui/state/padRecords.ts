@@ -1,6 +1,6 @@
 // The records of a pad layout, shared by the pads store, scenes, scene files and the engine.
 
-import type { MediaReference } from "./mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 
 /** Pads in every bank this app creates. */
 export const PAD_BANK_SIZE = 16;
