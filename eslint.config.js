@@ -1,8 +1,10 @@
+import { fileURLToPath } from "node:url";
 import js from "@eslint/js";
 import { defineConfig } from "eslint/config";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+import { pageLayersPlugin } from "./scripts/eslint-page-layers.js";
 
 export default defineConfig(
   { ignores: ["dist/", "build*/", "node_modules/", "test-results/"] },
@@ -21,6 +23,9 @@ export default defineConfig(
     files: ["ui/**/*.{ts,tsx}"],
     extends: [reactHooks.configs.flat.recommended],
     languageOptions: { globals: globals.browser },
+    // ui/README.md: the page's layers, lowest first; nothing imports from above its own.
+    plugins: { layers: pageLayersPlugin(fileURLToPath(new URL("./ui", import.meta.url))) },
+    rules: { "layers/imports": "error" },
   },
   {
     files: [

@@ -3,7 +3,7 @@ import { getAudioContext } from "../../ui/pads/audioContext";
 import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/audioLoader";
 import { padKey } from "../../ui/pads/padKey";
 import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";
-import { assetUrlOf } from "../../ui/lib/mediaReference";
+import { assetUrlOf } from "../../ui/runtime/assetUrl";
 
 window.zelvanoPads = {
   assetUrlOf,

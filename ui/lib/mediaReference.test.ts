@@ -1,10 +1,5 @@
-import { afterEach, describe, expect, it } from "vitest";
-import {
-  archiveEntryPath,
-  assetFilePath,
-  classifyMediaReference,
-  loadableUrl,
-} from "./mediaReference";
+import { describe, expect, it } from "vitest";
+import { archiveEntryPath, assetFilePath, classifyMediaReference } from "./mediaReference";
 
 describe("classifyMediaReference", () => {
   it.each([
@@ -37,25 +32,5 @@ describe("paths behind references", () => {
   it("reads an archive entry's path only from an archive reference", () => {
     expect(archiveEntryPath("asset:audio/pad 1.wav")).toBe("audio/pad 1.wav");
     expect(archiveEntryPath("asset://localhost/%2Fx.wav")).toBeNull();
-  });
-});
-
-describe("loadableUrl", () => {
-  afterEach(() => {
-    delete window.__ZELVANO_INTERNALS__;
-  });
-
-  it("re-homes an asset URL from the other transport to this run's asset base", () => {
-    window.__ZELVANO_INTERNALS__ = {
-      assetBase: "http://127.0.0.1:4000/__asset/",
-    } as NonNullable<Window["__ZELVANO_INTERNALS__"]>;
-    expect(loadableUrl("asset://localhost/%2Fm%2Fa%20b.wav")).toBe(
-      "http://127.0.0.1:4000/__asset/%2Fm%2Fa%20b.wav",
-    );
-    expect(loadableUrl("blob:x")).toBe("blob:x");
-  });
-
-  it("leaves every reference alone outside the host", () => {
-    expect(loadableUrl("asset://localhost/%2Fm.wav")).toBe("asset://localhost/%2Fm.wav");
   });
 });

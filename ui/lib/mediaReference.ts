@@ -1,8 +1,6 @@
 // The one place that tells the forms of a media reference apart. Tracks, pads and scenes all
 // point at audio with one text; every reader classifies it here.
 
-import { convertFileSrc, isHost } from "../runtime";
-
 export type MediaReferenceKind =
   /** No audio (a pad whose entry was missing from an imported scene file). */
   | "empty"
@@ -62,24 +60,9 @@ export function assetFilePath(reference: string): string | null {
   }
 }
 
-/** The asset-protocol URL of a local file for this page's transport. */
-export function assetUrlOf(path: string): string {
-  return convertFileSrc(path);
-}
-
 /** The entry path named by an "asset:" scene-file reference, or null for other references. */
 export function archiveEntryPath(reference: string): string | null {
   return classifyMediaReference(reference) === "archive-entry"
     ? reference.slice("asset:".length)
     : null;
-}
-
-/**
- * A URL the page can load now. An asset URL stored while the page ran under the other
- * transport (or another port) is re-homed to this run's asset base, so a show saved in the
- * window still plays when served, and the other way round.
- */
-export function loadableUrl(reference: string): string {
-  const path = isHost() ? assetFilePath(reference) : null;
-  return path === null ? reference : assetUrlOf(path);
 }

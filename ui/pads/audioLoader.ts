@@ -2,7 +2,8 @@
 // the same reference gets the same buffer at once.
 
 import { invoke, isHost } from "../runtime";
-import { classifyMediaReference, loadableUrl } from "../lib/mediaReference";
+import { classifyMediaReference } from "../lib/mediaReference";
+import { loadableUrl } from "../runtime/assetUrl";
 import type { MediaReference } from "../lib/mediaTypes";
 import { getAudioContext } from "./audioContext";
 

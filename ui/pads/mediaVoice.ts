@@ -1,7 +1,8 @@
 // A clip the audio graph cannot decode, played through a media element straight to the output.
 
 import { isHost } from "../runtime";
-import { assetUrlOf, classifyMediaReference, loadableUrl } from "../lib/mediaReference";
+import { classifyMediaReference } from "../lib/mediaReference";
+import { assetUrlOf, loadableUrl } from "../runtime/assetUrl";
 import type { MediaReference } from "../lib/mediaTypes";
 
 export interface MediaVoiceOptions {

@@ -1,11 +1,8 @@
 // Writes a scene and the audio of its pads into one ".zelvano" file at a path the user picks.
 
 import { dialog, fs } from "../runtime";
-import {
-  classifyMediaReference,
-  loadableUrl,
-  type MediaReferenceKind,
-} from "../lib/mediaReference";
+import { classifyMediaReference, type MediaReferenceKind } from "../lib/mediaReference";
+import { loadableUrl } from "../runtime/assetUrl";
 import type { Pad } from "../state/padRecords";
 import type { Scene } from "../state/scenes";
 import { SCENE_FILE_FILTERS, SceneArchiveWriter } from "./sceneArchiveFormat";

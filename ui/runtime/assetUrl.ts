@@ -1,0 +1,19 @@
+// URLs the page loads media from, through this run's transport.
+
+import { assetFilePath } from "../lib/mediaReference";
+import { convertFileSrc, isHost } from "./core";
+
+/** The asset-protocol URL of a local file for this page's transport. */
+export function assetUrlOf(path: string): string {
+  return convertFileSrc(path);
+}
+
+/**
+ * A URL the page can load now. An asset URL stored while the page ran under the other
+ * transport (or another port) is re-homed to this run's asset base, so a show saved in the
+ * window still plays when served, and the other way round.
+ */
+export function loadableUrl(reference: string): string {
+  const path = isHost() ? assetFilePath(reference) : null;
+  return path === null ? reference : assetUrlOf(path);
+}
