@@ -24,9 +24,14 @@ const storedKeys = (page) => page.evaluate(() => Object.keys(localStorage).sort(
 describe("stored documents", () => {
   it("are written back after the first start's reset and survive a host restart", async (t) => {
     const profile = mkdtempSync(join(tmpdir(), "zelvano-profile-"));
-    t.after(() => rmSync(profile, { recursive: true, force: true }));
+    // Browsers and hosts close first, newest first; the profile goes once nothing writes to it.
+    const closers = [];
+    t.after(async () => {
+      for (const close of closers.reverse()) await close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+    });
     const stores = await servePageModule("ui/state/index.ts");
-    t.after(stores.close);
+    closers.push(stores.close);
     const port = await freePort();
 
     const openInProfile = async (url) => {
@@ -34,7 +39,7 @@ describe("stored documents", () => {
         executablePath: chromiumExecutable,
         args: chromiumArgs,
       });
-      t.after(() => context.close());
+      closers.push(() => context.close());
       const page = context.pages()[0] ?? (await context.newPage());
       await page.goto(url);
       await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
@@ -42,7 +47,7 @@ describe("stored documents", () => {
     };
 
     const first = await startHost({ args: ["--port", String(port)] });
-    t.after(first.stop);
+    closers.push(first.stop);
     const run1 = await openInProfile(first.url);
     const keys = await storedKeys(run1.page);
     assert.ok(keys.includes("zelvano-cleaned-v2"), keys.join(", "));
@@ -57,7 +62,7 @@ describe("stored documents", () => {
     await first.stop();
 
     const second = await startHost({ args: ["--port", String(port)] });
-    t.after(second.stop);
+    closers.push(second.stop);
     const run2 = await openInProfile(second.url);
     const stored = await run2.page.evaluate(() =>
       JSON.parse(localStorage.getItem("zelvano-pads-v3")),
