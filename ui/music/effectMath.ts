@@ -1,6 +1,6 @@
 // The arithmetic of the music effects and the DJ filter, apart from the audio graph.
 
-import { clamp } from "../shell/helpers";
+import { clamp } from "../lib/helpers";
 
 export type EffectType = "none" | "echo" | "echo-out" | "flanger" | "reverb";
 

@@ -2,8 +2,8 @@
 // vinyl ramps on the audio clock, crossfades, the queue and its transitions, a loop region,
 // cue jumps, scratching, the effect chain and the DJ filter.
 
-import { clamp } from "../shell/helpers";
-import type { MediaReference } from "../state/mediaTypes";
+import { clamp } from "../lib/helpers";
+import type { MediaReference } from "../lib/mediaTypes";
 import { filterSetting } from "./effectMath";
 import { MusicEffects } from "./musicEffects";
 import {

@@ -1,7 +1,7 @@
 // The arithmetic of the music player, apart from the audio graph: the position clock under
 // vinyl ramps, loop and repeat wrapping, queue steps and shuffle draws, and tempo folding.
 
-import { clamp } from "../shell/helpers";
+import { clamp } from "../lib/helpers";
 
 /**
  * How the playback rate moves from an anchor on the audio clock: from `rate` at `time`

@@ -1,7 +1,7 @@
 // Records the music player takes and reports.
 
 import type { Cue, Loop } from "../state/cues";
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 import type { TransitionMode } from "../state/settings";
 import type { RepeatMode } from "./playerMath";
 

@@ -1,7 +1,7 @@
 // The motion of a scratch, apart from the audio graph: the drag's smoothed velocity, when the
 // voice turns round, how fast it plays and whether it is heard.
 
-import { clamp } from "../shell/helpers";
+import { clamp } from "../lib/helpers";
 
 const SMOOTHING_KEPT = 0.3;
 const STILL_VELOCITY = 0.01;

@@ -3,7 +3,7 @@
 
 import { getAudioContext } from "../pads/audioContext";
 import { decodeGuarded, readAudioBytes } from "../pads/audioLoader";
-import type { MediaReference } from "../state/mediaTypes";
+import type { MediaReference } from "../lib/mediaTypes";
 
 /** What a track load reports when its bytes are no audio or take too long to decode. */
 export const TRACK_DECODE_FAILED = "Failed to decode audio file";
