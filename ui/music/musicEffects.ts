@@ -42,7 +42,7 @@ export class MusicEffects {
   beat = 1;
   echoDelay: DelayNode;
   readonly echoFeedback: GainNode;
-  readonly echoFilter: BiquadFilterNode;
+  echoFilter: BiquadFilterNode;
   flangerDelay: DelayNode;
   readonly flangerFeedback: GainNode;
   readonly flangerLfo: OscillatorNode;
@@ -64,9 +64,7 @@ export class MusicEffects {
     this.returnLimiter.curve = returnLimiterCurve();
     this.echoDelay = context.createDelay(MAX_ECHO_SECONDS);
     this.echoFeedback = gain(0);
-    this.echoFilter = context.createBiquadFilter();
-    this.echoFilter.type = "lowpass";
-    this.echoFilter.frequency.value = ECHO_DARKENING_HZ;
+    this.echoFilter = this.makeEchoFilter();
     this.flangerDelay = context.createDelay(MAX_FLANGER_SECONDS);
     this.flangerFeedback = gain(0);
     this.flangerLfo = context.createOscillator();
@@ -79,7 +77,6 @@ export class MusicEffects {
     this.dryNode.connect(this.outputNode);
     this.effectReturnNode.connect(this.returnLimiter);
     this.returnLimiter.connect(this.outputNode);
-    this.echoFilter.connect(this.echoFeedback);
     this.wireEcho();
     this.flangerLfo.connect(this.flangerLfoGain);
     this.wireFlanger();
@@ -129,14 +126,19 @@ export class MusicEffects {
 
   /**
    * Drops what the echo and flanger lines hold by putting new lines in their place; the old
-   * ones are disconnected so nothing of them circulates on. The reverb's tail rings out.
+   * ones are disconnected so nothing of them circulates on. The echo's darkening filter is
+   * replaced too: the last samples in its memory would otherwise enter the new line as a
+   * click that repeats. The reverb's tail rings out.
    */
   clearBuffers(): void {
-    for (const node of [this.echoDelay, this.flangerDelay]) disconnectQuietly(node);
+    for (const node of [this.echoDelay, this.echoFilter, this.flangerDelay]) {
+      disconnectQuietly(node);
+    }
     disconnectQuietly(this.echoFeedback);
     disconnectQuietly(this.flangerFeedback);
     disconnectQuietly(this.flangerLfoGain);
     this.echoDelay = this.context.createDelay(MAX_ECHO_SECONDS);
+    this.echoFilter = this.makeEchoFilter();
     this.flangerDelay = this.context.createDelay(MAX_FLANGER_SECONDS);
     this.wireEcho();
     this.wireFlanger();
@@ -144,8 +146,16 @@ export class MusicEffects {
     this.updateRouting();
   }
 
+  private makeEchoFilter(): BiquadFilterNode {
+    const filter = this.context.createBiquadFilter();
+    filter.type = "lowpass";
+    filter.frequency.value = ECHO_DARKENING_HZ;
+    return filter;
+  }
+
   private wireEcho(): void {
     this.echoDelay.connect(this.echoFilter);
+    this.echoFilter.connect(this.echoFeedback);
     this.echoFeedback.connect(this.echoDelay);
   }
 

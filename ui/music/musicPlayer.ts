@@ -621,16 +621,12 @@ export class MusicPlayer {
     gain.gain.linearRampToValueAtTime(this.volume, t + Math.max(MIN_FADE, duration));
   }
 
+  /** A linear ramp from wherever the gain is now, dropping what was scheduled after now. */
   private fadeGainTo(gain: GainNode, target: number, duration: number): void {
     const t = this.ctx.currentTime;
-    const param = gain.gain;
-    if (typeof param.cancelAndHoldAtTime === "function") {
-      param.cancelAndHoldAtTime(t);
-    } else {
-      param.cancelScheduledValues(t);
-      param.setValueAtTime(this.volume, t);
-    }
-    param.linearRampToValueAtTime(target, t + duration);
+    gain.gain.cancelScheduledValues(t);
+    gain.gain.setValueAtTime(gain.gain.value, t);
+    gain.gain.linearRampToValueAtTime(target, t + duration);
   }
 
   // ---- loop region and cues ------------------------------------------------------------

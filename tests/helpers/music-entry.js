@@ -1,0 +1,153 @@
+// Test-only bundle entry: puts the music engine's modules on a page for tests and benchmarks,
+// with rigs that build a player on the page's live context or on an OfflineAudioContext.
+import { persistUserAudio } from "../../ui/bridge/userAudio";
+import { MusicEffects } from "../../ui/music/musicEffects";
+import { MusicPlayer } from "../../ui/music/musicPlayer";
+import { buildOverviewPeaks, buildZoomPeaks } from "../../ui/music/peaks";
+import { detectTempo } from "../../ui/music/tempo";
+import { TrackBufferCache } from "../../ui/music/trackBuffers";
+import { getAudioContext } from "../../ui/pads/audioContext";
+import { SfxEngine } from "../../ui/pads/sfxEngine";
+import { assetUrlOf } from "../../ui/shell/mediaReference";
+
+const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
+
+/** Resolves once `check` is true, asked every 10 ms; gives up after 15 s. */
+async function waitFor(check, what) {
+  const deadline = performance.now() + 15_000;
+  while (!check()) {
+    if (performance.now() > deadline) throw new Error(`gave up waiting for ${what}`);
+    await sleep(10);
+  }
+}
+
+/** Every event the player fires, in order, as [name, ...arguments]. */
+function recordEvents(player, extra = {}) {
+  const log = [];
+  const record =
+    (name) =>
+    (...args) => {
+      log.push([name, ...args]);
+      extra[name]?.(...args);
+    };
+  player.setEventHandlers({
+    onStateChange: record("onStateChange"),
+    onTimeUpdate: record("onTimeUpdate"),
+    onTrackChange: (track) => record("onTrackChange")(track.id),
+    onQueueAdvance: record("onQueueAdvance"),
+    onTrackEnd: record("onTrackEnd"),
+    onError: record("onError"),
+  });
+  return log;
+}
+
+/** A PlayerTrack for a file; `bpm` 0 asks for tempo detection. */
+function trackOf(id, url, bpm = 120) {
+  return {
+    id,
+    title: id,
+    artist: "",
+    album: "",
+    durationSec: 0,
+    category: "user",
+    bpm,
+    key: "",
+    url,
+    source: "user",
+  };
+}
+
+/** A player on the page's live context playing into its own mixer's music bus. */
+function liveRig() {
+  const context = getAudioContext();
+  const mixer = new SfxEngine(() => context);
+  mixer.init();
+  const buffers = new TrackBufferCache({ context: () => context });
+  const tempos = [];
+  const player = new MusicPlayer({
+    context: () => context,
+    musicInput: () => mixer.getMusicGainNode(),
+    stopAllSfx: (fade) => mixer.stopAllSfx(fade),
+    loadBuffer: (url) => buffers.load(url),
+    detectTempo,
+    writeTempo: (id, bpm) => tempos.push([id, bpm]),
+  });
+  const analyser = mixer.getMasterAnalyser();
+  const samples = new Float32Array(analyser.fftSize);
+  /** The master output's peak over the analyser's last window. */
+  const level = () => {
+    analyser.getFloatTimeDomainData(samples);
+    let peak = 0;
+    for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    return peak;
+  };
+  /** Master peaks every `ms` until `until()` or `seconds` pass, with the time each was taken. */
+  async function watchLevels(seconds, ms = 20, until = () => false) {
+    const levels = [];
+    const end = performance.now() + seconds * 1000;
+    while (performance.now() < end && !until()) {
+      levels.push({ at: context.currentTime, level: level() });
+      await sleep(ms);
+    }
+    return levels;
+  }
+  return { context, mixer, buffers, player, tempos, level, watchLevels };
+}
+
+/**
+ * A player or effect chain on a fresh OfflineAudioContext; `loadBuffer(context, url)` may
+ * stand in for the track cache. `at(time, action)` runs `action`
+ * while rendering is held at `time`; `render()` gives every output channel as an array.
+ */
+function offlineRig({ seconds, sampleRate = 48000, channels = 2, loadBuffer = null }) {
+  const context = new OfflineAudioContext(channels, Math.round(seconds * sampleRate), sampleRate);
+  const buffers = new TrackBufferCache({ context: () => context });
+  let frames = 0;
+  const player = new MusicPlayer({
+    context: () => context,
+    musicInput: () => null,
+    stopAllSfx: () => {},
+    loadBuffer: loadBuffer ? (url) => loadBuffer(context, url) : (url) => buffers.load(url),
+    detectTempo: async () => 0,
+    writeTempo: () => {},
+    // Offline time does not follow the page's frames: ticks are left to the test.
+    requestFrame: () => ++frames,
+    cancelFrame: () => {},
+  });
+  let failure = null;
+  return {
+    context,
+    buffers,
+    player,
+    at(time, action) {
+      context.suspend(time).then(async () => {
+        try {
+          await action();
+        } catch (error) {
+          failure ??= error;
+        }
+        await context.resume();
+      });
+    },
+    async render() {
+      const rendered = await context.startRendering();
+      if (failure) throw failure;
+      return Array.from({ length: rendered.numberOfChannels }, (_, channel) =>
+        Array.from(rendered.getChannelData(channel)),
+      );
+    },
+  };
+}
+
+window.zelvanoMusic = {
+  assetUrlOf,
+  buildOverviewPeaks,
+  buildZoomPeaks,
+  detectTempo,
+  getAudioContext,
+  MusicEffects,
+  MusicPlayer,
+  persistUserAudio,
+  TrackBufferCache,
+};
+window.musicTest = { liveRig, offlineRig, recordEvents, sleep, trackOf, waitFor };
