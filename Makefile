@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 BIN := $(BUILD_DIR)/host/zelvano
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,10 @@ bench-scan: build
 # Pad engine cost in headless Chromium beside a bare buffer-source start; prints microseconds.
 bench-pads: build
 	@node bench/pads/run.mjs
+
+# Music load-to-sound, waveform peaks and tempo detection in headless Chromium; prints ratios.
+bench-music: build
+	@node bench/music/run.mjs
 
 lint: setup
 	@npm run --silent lint

@@ -20,8 +20,9 @@ function channelsOf(buffer: PeakSource): [Float32Array, Float32Array] {
 }
 
 /**
- * Writes column `column` over the sample indices `from` .. `to` (exclusive), each taken as
- * min(index, last) so short buffers repeat their last sample. `nominal` divides the crossings.
+ * Writes column `column` over the sample indices `from` .. `to` (exclusive). Indices past the
+ * last sample read the last sample, so short buffers repeat it. `nominal` divides the
+ * crossings. One tight loop per channel layout: this runs over every sample of a track.
  */
 function fillColumn(
   peaks: Float32Array,
@@ -32,18 +33,42 @@ function fillColumn(
   to: number,
   nominal: number,
 ): void {
-  const last = left.length - 1;
+  const end = Math.min(to, left.length);
   let largest = 0;
   let smallest = 0;
   let crossings = 0;
-  let previous = 0;
-  for (let j = from; j < to; j++) {
-    const i = j < last ? j : last;
-    const v = (left[i]! + right[i]!) * 0.5;
+  let wasNegative = 0;
+  if (left === right) {
+    for (let i = from; i < end; i++) {
+      const v = left[i]!;
+      largest = Math.max(largest, v);
+      smallest = Math.min(smallest, v);
+      // Branch-free: noise changes sign at random, which a branch would mispredict.
+      const negative = +(v < 0);
+      crossings += negative ^ wasNegative;
+      wasNegative = negative;
+    }
+  } else {
+    for (let i = from; i < end; i++) {
+      // The sum has the mid's sign; it is halved once the column is done.
+      const v = left[i]! + right[i]!;
+      largest = Math.max(largest, v);
+      smallest = Math.min(smallest, v);
+      // Branch-free: noise changes sign at random, which a branch would mispredict.
+      const negative = +(v < 0);
+      crossings += negative ^ wasNegative;
+      wasNegative = negative;
+    }
+    largest *= 0.5;
+    smallest *= 0.5;
+  }
+  // Past the end: the last sample again, which can change sign only once, from 0 at the start.
+  if (to > end) {
+    const last = left.length - 1;
+    const v = (left[last]! + right[last]!) * 0.5;
     if (v > largest) largest = v;
     if (v < smallest) smallest = v;
-    if (previous < 0 !== v < 0) crossings++;
-    previous = v;
+    if (Number(v < 0) !== wasNegative) crossings++;
   }
   peaks[column * 3] = largest;
   peaks[column * 3 + 1] = smallest;
