@@ -6,18 +6,22 @@
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { before, describe, it } from "node:test";
+import { after, before, describe, it } from "node:test";
 import { openHostPage, startedBefore } from "../helpers/host.mjs";
 import { musicBundle, soxClickTrack, soxTone } from "../helpers/music-page.mjs";
+import { servePageModule } from "../helpers/pageModule.mjs";
 import { floatWav } from "../helpers/wav.mjs";
 
 let host;
 let page;
+let appModule;
 
 before(async (t) => {
   ({ host, page } = await openHostPage(t, { storage: startedBefore }));
   await page.addScriptTag({ content: await musicBundle() });
+  appModule = await servePageModule("tests/helpers/music-app-entry.ts");
 });
+after(() => appModule?.close());
 
 /** A tone file in the host's data folder; gives its path. */
 const tone = (name, options) => soxTone(join(host.dataHome, name), options);
@@ -122,6 +126,51 @@ describe("loading and playing", () => {
       { clicks },
     );
     assert.deepEqual(result, { written: [["clicks", 120]], inRecord: 120 });
+  });
+});
+
+describe("the track buffer cache", () => {
+  it("decodes one URL once for overlapping loads and keeps the ten used last", async () => {
+    const paths = Array.from({ length: 12 }, (_, k) =>
+      tone(`cached ${k}.wav`, { seconds: 0.2, level: 0.1 * (k % 5) + 0.05, channels: 1 }),
+    );
+    const result = await page.evaluate(async (paths) => {
+      const { TrackBufferCache, getAudioContext } = window.zelvanoMusic;
+      const reads = new Map();
+      const read = async (url) => {
+        reads.set(url, (reads.get(url) ?? 0) + 1);
+        return (await fetch(window.zelvanoMusic.assetUrlOf(url))).arrayBuffer();
+      };
+      const cache = new TrackBufferCache({ context: getAudioContext, read });
+      const [a, b] = await Promise.all([cache.load(paths[0]), cache.load(paths[0])]);
+      for (const path of paths.slice(1, 10)) await cache.load(path);
+      // Using the first entry again makes the second the least recently used.
+      await cache.load(paths[0]);
+      await cache.load(paths[10]);
+      await cache.load(paths[11]);
+      const kept = cache.urls().map((url) => paths.indexOf(url));
+      const firstReads = reads.get(paths[0]);
+
+      // A byte bound of three of these tracks keeps three, whatever the entry bound.
+      const small = new TrackBufferCache({
+        context: getAudioContext,
+        read,
+        maxBytes: 3 * a.length * a.numberOfChannels * 4,
+      });
+      for (const path of paths.slice(0, 5)) await small.load(path);
+      return {
+        shared: a === b,
+        firstReads,
+        kept,
+        keptBySize: small.urls().map((url) => paths.indexOf(url)),
+      };
+    }, paths);
+    assert.deepEqual(result, {
+      shared: true,
+      firstReads: 1,
+      kept: [3, 4, 5, 6, 7, 8, 9, 0, 10, 11],
+      keptBySize: [2, 3, 4],
+    });
   });
 });
 
@@ -286,6 +335,72 @@ describe("queue and transitions", () => {
   });
 });
 
+describe("the player controller", () => {
+  it("loads each announced track and keeps the stores in step, with no view mounted", async () => {
+    const first = tone("ctl-first.wav", { seconds: 0.6, level: 0.5 });
+    const second = tone("ctl-second.wav", { seconds: 2, level: 0.5 });
+    const result = await page.evaluate(
+      async ({ moduleUrl, first, second }) => {
+        const app = await import(moduleUrl);
+        const { musicPlayer, startPlayerController, loadAndPlay, usePlayerStatus } = app;
+        const libraryTrack = (id, url) => ({
+          id,
+          title: id,
+          artist: "",
+          album: "",
+          url,
+          source: "user",
+          addedAt: 0,
+          bpm: 100,
+          gridOffset: 0.25,
+        });
+        app.useLibrary.setState({
+          tracks: [libraryTrack("a", first), libraryTrack("b", second)],
+        });
+        app.usePlaylists.getState().setQueue(["a", "b"], 0);
+        musicPlayer.vinylStartTime = 0;
+        const stop = startPlayerController(musicPlayer);
+        await loadAndPlay(musicPlayer, "a");
+        const deadline = performance.now() + 10_000;
+        while (!(
+          musicPlayer.getTrack()?.id === "b" && usePlayerStatus.getState().currentTime > 0.2
+        )) {
+          if (performance.now() > deadline) throw new Error("the queue did not advance");
+          await new Promise((later) => setTimeout(later, 20));
+        }
+        const seen = {
+          queueIndex: app.usePlaylists.getState().queueIndex,
+          isPlaying: app.usePlaylists.getState().isPlaying,
+          status: usePlayerStatus.getState().state,
+          statusTrack: usePlayerStatus.getState().track.id,
+          duration: usePlayerStatus.getState().duration,
+          cueTrack: app.useCues.getState().currentTrackId,
+          selected: app.useLibrary.getState().selectedId,
+          gridOffset: musicPlayer.getTrack().gridOffset,
+          queueInPlayer: [musicPlayer.queue, musicPlayer.queueIndex],
+        };
+        musicPlayer.stop();
+        seen.stoppedInStore = app.usePlaylists.getState().isPlaying;
+        stop();
+        return seen;
+      },
+      { moduleUrl: appModule.url, first, second },
+    );
+    assert.deepEqual(result, {
+      queueIndex: 1,
+      isPlaying: true,
+      status: "playing",
+      statusTrack: "b",
+      duration: 2,
+      cueTrack: "b",
+      selected: "b",
+      gridOffset: 0.25,
+      queueInPlayer: [["a", "b"], 1],
+      stoppedInStore: false,
+    });
+  });
+});
+
 const OFFLINE_RATE = 48000;
 
 /** 0.25 with NaN and both infinities in it, half a second. */
@@ -329,6 +444,58 @@ describe("rendered offline", () => {
     assert.ok(result.unguarded.nonFinite > 0, JSON.stringify(result));
     assert.equal(result.guarded.nonFinite, 0);
     assert.ok(result.guarded.peak > 0.05, JSON.stringify(result));
+  });
+
+  it("runs the vinyl start and brake on the audio clock, with no display frame at all", async () => {
+    const result = await page.evaluate(async () => {
+      const { offlineRig } = window.musicTest;
+      const rate = 48000;
+      // A track whose every sample tells its own position: sample value = seconds / 10.
+      const rig = offlineRig({ seconds: 3, channels: 1 });
+      const track = rig.context.createBuffer(1, rate * 10, rate);
+      const data = track.getChannelData(0);
+      for (let i = 0; i < data.length; i++) data[i] = i / rate / 10;
+      rig.player.buffer = track;
+      rig.player.track = { id: "ramp", durationSec: 10, bpm: 120 };
+      rig.player.volume = 1;
+      rig.player.vinylStartTime = 0.5;
+      rig.player.vinylStopTime = 0.8;
+      const reported = {};
+      rig.player.setEventHandlers({
+        onTimeUpdate: (seconds) => (reported.afterBrake = seconds),
+      });
+      rig.player.play();
+      rig.at(0.25, () => (reported.inStart = rig.player.getCurrentTime()));
+      rig.at(1.5, () => {
+        reported.beforeBrake = rig.player.getCurrentTime();
+        rig.player.pause();
+      });
+      rig.at(2.7, () => {
+        reported.state = rig.player.getState();
+        reported.braking = rig.player.isStopping;
+        reported.paused = rig.player.getCurrentTime();
+      });
+      const [output] = await rig.render();
+      const heard = (t) => output[Math.round(t * rate)] * 10;
+      return { reported, heard: [0.25, 1.0, 1.5, 1.9, 2.2, 2.5].map(heard) };
+    });
+    // Start: 0.25 s into a 0.5 s ramp has covered 0.0625 s; full rate from 0.5 s (at 0.25 s).
+    assert.ok(Math.abs(result.reported.inStart - 0.0625) < 0.003, JSON.stringify(result));
+    assert.ok(Math.abs(result.reported.beforeBrake - 1.25) < 0.003, JSON.stringify(result));
+    assert.ok(Math.abs(result.heard[0] - 0.0625) < 0.003, JSON.stringify(result));
+    assert.ok(Math.abs(result.heard[1] - 0.75) < 0.003, JSON.stringify(result));
+    // The brake falls from rate 1 at 1.25 s over 0.8 s, covering 0.4 s of track; its gain
+    // holds until 0.1 s before the end. After the end the source is gone.
+    const braked = (t) => 1.25 + t - (t * t) / 1.6;
+    assert.ok(Math.abs(result.heard[3] - braked(0.4)) < 0.005, JSON.stringify(result));
+    assert.ok(Math.abs(result.heard[4] - braked(0.7)) < 0.005, JSON.stringify(result));
+    assert.equal(result.heard[5], 0);
+    assert.deepEqual(
+      { state: result.reported.state, braking: result.reported.braking },
+      { state: "paused", braking: false },
+    );
+    assert.ok(Math.abs(result.reported.paused - 1.65) < 0.003, JSON.stringify(result));
+    assert.ok(Math.abs(result.reported.afterBrake - 1.65) < 0.003, JSON.stringify(result));
   });
 
   it("repeats an echo every beat, each repeat the feedback times the last", async () => {
