@@ -8,7 +8,7 @@ import { detectTempo } from "../../ui/music/tempo";
 import { TrackBufferCache } from "../../ui/music/trackBuffers";
 import { getAudioContext } from "../../ui/pads/audioContext";
 import { SfxEngine } from "../../ui/pads/sfxEngine";
-import { assetUrlOf } from "../../ui/shell/mediaReference";
+import { assetUrlOf } from "../../ui/runtime/assetUrl";
 
 const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
 
