@@ -254,7 +254,8 @@ describe("navigation", () => {
   /** Which view, deck, right panel and mixer the window shows, and the highlighted entry. */
   const shown = (page) =>
     page.evaluate(() => {
-      const present = (name) => document.querySelector(`[data-placeholder="${name}"]`) !== null;
+      const present = (name) =>
+        document.querySelector(`[data-placeholder="${name}"], [data-view="${name}"]`) !== null;
       return {
         views: ["MusicLibraryView", "PadBoard", "ScenesView", "SettingsView"].filter(present),
         deck: present("PlayerDeck"),

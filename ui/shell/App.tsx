@@ -19,12 +19,12 @@ import {
   PlayerDeck,
   QueuePanel,
   ScenesView,
-  SettingsView,
 } from "./placeholders";
+import { SettingsView } from "../settings/SettingsView";
 import { SplashScreen } from "./SplashScreen";
 import { applyTheme } from "./theme";
 import { TitleBar } from "./TitleBar";
-import { useGlobalShortcuts } from "./useGlobalShortcuts";
+import { useGlobalShortcuts } from "../control/useGlobalShortcuts";
 import { isMobileAgent } from "./userAgent";
 import { WelcomeOverlay } from "./WelcomeOverlay";
 import { showWindow } from "./windowOperations";

@@ -1,4 +1,4 @@
-// Empty stand-ins for the views of the pads, the music player and the settings that are not
+// Empty stand-ins for the views of the pads and the music player that are not
 // built yet; each keeps its place in the layout and is replaced by the real view of its name.
 
 function EmptyView({ name }: { name: string }) {
@@ -8,7 +8,6 @@ function EmptyView({ name }: { name: string }) {
 export const PadBoard = () => <EmptyView name="PadBoard" />;
 export const ScenesView = () => <EmptyView name="ScenesView" />;
 export const MusicLibraryView = () => <EmptyView name="MusicLibraryView" />;
-export const SettingsView = () => <EmptyView name="SettingsView" />;
 export const PlayerDeck = () => <EmptyView name="PlayerDeck" />;
 export const QueuePanel = () => <EmptyView name="QueuePanel" />;
 export const MixerBar = () => <EmptyView name="MixerBar" />;

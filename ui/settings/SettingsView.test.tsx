@@ -1,0 +1,37 @@
+import { act } from "react";
+import { afterEach, describe, expect, it } from "vitest";
+import { sfxEngine } from "../pads/sfxEngine";
+import { cleanup, render } from "../shell/testRender";
+import { useSettings } from "../state/settings";
+import { useView } from "../state/view";
+import { SettingsView } from "./SettingsView";
+
+afterEach(cleanup);
+
+const selectedTab = (container: HTMLElement) =>
+  container.querySelector('[role="tab"][aria-selected="true"]')?.textContent;
+
+describe("settings screen", () => {
+  it("opens a named tab once and clears the request, also while shown", () => {
+    useView.setState({ view: "settings", settingsTab: "shortcuts" });
+    const { container } = render(<SettingsView />);
+    expect(selectedTab(container)).toBe("Shortcuts");
+    expect(useView.getState().settingsTab).toBeUndefined();
+    expect(useView.getState().view).toBe("settings");
+
+    act(() => useView.getState().setView("settings", "audio"));
+    expect(selectedTab(container)).toBe("Audio");
+    expect(useView.getState().settingsTab).toBeUndefined();
+  });
+
+  it("copies the stored ducking into the pad engine while shown", () => {
+    useView.setState({ view: "settings", settingsTab: undefined });
+    useSettings.setState({ duckAmount: 0.2, duckAttack: 0.01, duckRelease: 1.5 });
+    render(<SettingsView />);
+    expect([sfxEngine.duckAmount, sfxEngine.duckAttack, sfxEngine.duckRelease]).toEqual([
+      0.2, 0.01, 1.5,
+    ]);
+    act(() => useSettings.getState().set("duckAmount", 0.6));
+    expect(sfxEngine.duckAmount).toBe(0.6);
+  });
+});

@@ -1,0 +1,70 @@
+// The settings screen: a strip of tabs over one scrolling column, and the engines kept in step
+// with the stored ducking and vinyl times while it is shown.
+
+import { useEffect, useState, type ComponentType } from "react";
+import { sfxEngine } from "../pads/sfxEngine";
+import { Tab, Tabs } from "../shell/controls";
+import { useSettings } from "../state/settings";
+import { type SettingsTab, useView } from "../state/view";
+import { AppearanceSettings } from "./AppearanceSettings";
+import { AudioSettings } from "./AudioSettings";
+import { ShortcutSettings } from "./ShortcutSettings";
+
+// The MIDI and About panels take these places when they exist.
+const MidiSettings = () => <div data-placeholder="MidiSettings" />;
+const AboutSettings = () => <div data-placeholder="AboutSettings" />;
+
+const TABS: ReadonlyArray<{ id: SettingsTab; label: string; Panel: ComponentType }> = [
+  { id: "appearance", label: "Appearance", Panel: AppearanceSettings },
+  { id: "audio", label: "Audio", Panel: AudioSettings },
+  { id: "midi", label: "MIDI", Panel: MidiSettings },
+  { id: "shortcuts", label: "Shortcuts", Panel: ShortcutSettings },
+  { id: "about", label: "About", Panel: AboutSettings },
+];
+
+/** Copies the stored ducking into the pad engine whenever it changes while the screen is up. */
+function useEngineSync() {
+  const duckAmount = useSettings((state) => state.duckAmount);
+  const duckAttack = useSettings((state) => state.duckAttack);
+  const duckRelease = useSettings((state) => state.duckRelease);
+  useEffect(() => {
+    sfxEngine.duckAmount = duckAmount;
+    sfxEngine.duckAttack = duckAttack;
+    sfxEngine.duckRelease = duckRelease;
+  }, [duckAmount, duckAttack, duckRelease]);
+  // The vinyl times go to the music player here as well once the page has one.
+}
+
+/** Clears a tab request once it is taken; the view stays on settings. */
+const clearTabRequest = () => useView.getState().setView("settings");
+
+export function SettingsView() {
+  const [tab, setTab] = useState<SettingsTab>(() => useView.getState().settingsTab ?? "appearance");
+  useEngineSync();
+
+  // A switch that names a tab opens it once; the request is then cleared.
+  useEffect(() => {
+    if (useView.getState().settingsTab) clearTabRequest();
+    return useView.subscribe(({ settingsTab }) => {
+      if (!settingsTab) return;
+      setTab(settingsTab);
+      clearTabRequest();
+    });
+  }, []);
+
+  const Panel = TABS.find((entry) => entry.id === tab)!.Panel;
+  return (
+    <div data-view="SettingsView" className="flex h-full flex-col">
+      <Tabs value={tab} onChange={setTab}>
+        {TABS.map((entry) => (
+          <Tab key={entry.id} value={entry.id} label={entry.label} />
+        ))}
+      </Tabs>
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <div className="mx-auto max-w-3xl p-4">
+          <Panel />
+        </div>
+      </div>
+    </div>
+  );
+}
