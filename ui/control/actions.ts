@@ -1,13 +1,9 @@
 // The page's one dispatcher, wired to the real pads, mixer and music player.
 
+import { musicPlayer } from "../music";
 import { sfxEngine } from "../pads/sfxEngine";
-import {
-  applyVolume,
-  createActionDispatcher,
-  type MusicTransport,
-  type PadTriggers,
-} from "./dispatcher";
-import { createMusicFade, type FadeStage } from "./musicFade";
+import { applyVolume, createActionDispatcher, type PadTriggers } from "./dispatcher";
+import { createMusicFade } from "./musicFade";
 import type { VolumeField } from "./volume";
 
 // The board's press and release join here when the pad board lands.
@@ -16,18 +12,12 @@ const boardTriggers: PadTriggers = {
   releasePad: () => undefined,
 };
 
-// The music player joins here when it lands; until then transport actions do nothing.
-const musicTransport = (): MusicTransport | null => null;
-
-// The mixer's fade stage of the music bus joins here; without it a fade does nothing.
-const musicFadeStage = (): FadeStage | null => null;
-
 /** The page's fade-out of the music, shared by every input. */
-export const musicFade = createMusicFade(musicFadeStage, () => musicTransport()?.stop());
+export const musicFade = createMusicFade(() => (sfxEngine.musicGain ? musicPlayer : null));
 
 export const { runAction, releasePadSlot } = createActionDispatcher({
   pads: boardTriggers,
-  player: musicTransport,
+  player: () => musicPlayer,
   mixer: sfxEngine,
   fade: musicFade,
 });

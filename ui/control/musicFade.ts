@@ -1,65 +1,53 @@
-// The operator's fade-out of the music: the music falls to silence over two seconds, then the
-// player stops and the music comes back to the operator's level for the next track.
+// The operator's fade-out of the music: the playing track falls to silence over two seconds,
+// then the player stops. The fade runs on the track's own gain, never on the music volume, so
+// the next track starts at the operator's level.
 
-/** Where the fade is applied: a gain stage of the music bus apart from the volume. */
-export interface FadeStage {
-  context: BaseAudioContext;
-  gain: AudioParam;
+/** What the fade needs of the music player. */
+export interface FadingPlayer {
+  /** The track's gain down to 0 over `seconds`; the track keeps playing, silent. */
+  fadeOut(seconds: number): void;
+  stop(): void;
+  /** The audio-clock time of the last (re)start of playback; a new start changes it. */
+  readonly startedAt: number;
 }
 
 export const FADE_OUT_SECONDS = 2;
 
 export interface MusicFade {
-  /** Starts a fade, replacing one that runs; nothing before the music bus exists. */
+  /** Starts a fade, replacing one that runs; nothing while the page has no music bus. */
   fadeOut(): void;
-  /** Drops a running fade and brings the stage back at once; nothing when none runs. */
+  /** Drops a running fade, so its end stops nothing. */
   cancel(): void;
   /** True while a fade has not yet stopped the music. */
   readonly running: boolean;
 }
 
 /**
- * `stage` gives the fade stage, or null before the mixer is built. The stage is never the
- * music volume, so the operator's level survives the fade; the timer is kept so a new play,
- * stop or fade can drop it, and a track started during a fade is not stopped by it.
+ * `player` gives the music player once the music bus exists, else null. The timer is kept so
+ * a new play, stop or fade can drop it; a track started meanwhile from anywhere (the deck, a
+ * cue jump) is not stopped by it either.
  */
-export function createMusicFade(stage: () => FadeStage | null, stopMusic: () => void): MusicFade {
+export function createMusicFade(player: () => FadingPlayer | null): MusicFade {
   let timer: ReturnType<typeof setTimeout> | null = null;
 
-  const restore = () => {
-    const current = stage();
-    if (!current) return;
-    const t = current.context.currentTime;
-    current.gain.cancelScheduledValues(t);
-    current.gain.setValueAtTime(1, t);
-  };
-
-  const clearTimer = () => {
-    if (timer === null) return false;
-    clearTimeout(timer);
+  const cancel = () => {
+    if (timer !== null) clearTimeout(timer);
     timer = null;
-    return true;
   };
 
   return {
     fadeOut() {
-      const current = stage();
-      if (!current) return;
-      clearTimer();
-      const { context, gain } = current;
-      const t = context.currentTime;
-      gain.cancelScheduledValues(t);
-      gain.setValueAtTime(gain.value, t);
-      gain.linearRampToValueAtTime(0, t + FADE_OUT_SECONDS);
+      const target = player();
+      if (!target) return;
+      cancel();
+      target.fadeOut(FADE_OUT_SECONDS);
+      const fadedStart = target.startedAt;
       timer = setTimeout(() => {
         timer = null;
-        stopMusic();
-        restore();
+        if (target.startedAt === fadedStart) target.stop();
       }, FADE_OUT_SECONDS * 1000);
     },
-    cancel() {
-      if (clearTimer()) restore();
-    },
+    cancel,
     get running() {
       return timer !== null;
     },

@@ -3,12 +3,8 @@
 
 import { setVolume } from "../control/actions";
 import { Knob, Slider, Toggle } from "../shell/controls";
-import { useSettings } from "../state/settings";
+import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { SettingsRow, SettingsSection } from "./SettingsLayout";
-
-/** What the knobs show while a vinyl time is missing from the settings. */
-const SHOWN_START_TIME = 0.3;
-const SHOWN_STOP_TIME = 0.5;
 
 const percent = (fraction: number) => `${Math.round(fraction * 100)}%`;
 const milliseconds = (seconds: number) => `${(seconds * 1000).toFixed(0)}ms`;
@@ -91,7 +87,7 @@ export function AudioSettings() {
           <div role="group" aria-label="Start Time">
             <Knob
               label="Start Time"
-              value={settings.vinylStartTime ?? SHOWN_START_TIME}
+              value={settings.vinylStartTime ?? DEFAULT_SETTINGS.vinylStartTime}
               min={0}
               max={3}
               step={0.1}
@@ -104,7 +100,7 @@ export function AudioSettings() {
           <div role="group" aria-label="Stop Time">
             <Knob
               label="Stop Time"
-              value={settings.vinylStopTime ?? SHOWN_STOP_TIME}
+              value={settings.vinylStopTime ?? DEFAULT_SETTINGS.vinylStopTime}
               min={0}
               max={5}
               step={0.1}

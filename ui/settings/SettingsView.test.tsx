@@ -1,5 +1,6 @@
 import { act } from "react";
 import { afterEach, describe, expect, it } from "vitest";
+import { musicPlayer } from "../music";
 import { sfxEngine } from "../pads/sfxEngine";
 import { cleanup, render } from "../shell/testRender";
 import { useSettings } from "../state/settings";
@@ -24,7 +25,7 @@ describe("settings screen", () => {
     expect(useView.getState().settingsTab).toBeUndefined();
   });
 
-  it("copies the stored ducking into the pad engine while shown", () => {
+  it("copies the stored ducking and vinyl times into the engines while shown", () => {
     useView.setState({ view: "settings", settingsTab: undefined });
     useSettings.setState({ duckAmount: 0.2, duckAttack: 0.01, duckRelease: 1.5 });
     render(<SettingsView />);
@@ -33,5 +34,9 @@ describe("settings screen", () => {
     ]);
     act(() => useSettings.getState().set("duckAmount", 0.6));
     expect(sfxEngine.duckAmount).toBe(0.6);
+    act(() => useSettings.getState().set("vinylStopTime", 0));
+    expect(musicPlayer.vinylStopTime).toBe(0);
+    act(() => useSettings.setState({ vinylStartTime: undefined as unknown as number }));
+    expect(musicPlayer.vinylStartTime).toBe(0.3);
   });
 });

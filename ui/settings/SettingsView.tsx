@@ -2,9 +2,10 @@
 // with the stored ducking and vinyl times while it is shown.
 
 import { useEffect, useState, type ComponentType } from "react";
+import { musicPlayer } from "../music";
 import { sfxEngine } from "../pads/sfxEngine";
 import { Tab, Tabs } from "../shell/controls";
-import { useSettings } from "../state/settings";
+import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { type SettingsTab, useView } from "../state/view";
 import { AppearanceSettings } from "./AppearanceSettings";
 import { AudioSettings } from "./AudioSettings";
@@ -22,17 +23,26 @@ const TABS: ReadonlyArray<{ id: SettingsTab; label: string; Panel: ComponentType
   { id: "about", label: "About", Panel: AboutSettings },
 ];
 
-/** Copies the stored ducking into the pad engine whenever it changes while the screen is up. */
+/**
+ * Copies the stored ducking into the pad engine and the vinyl times into the music player
+ * whenever they change while the screen is up. A missing vinyl time counts as the default the
+ * knobs show, so the player brakes as the screen says.
+ */
 function useEngineSync() {
   const duckAmount = useSettings((state) => state.duckAmount);
   const duckAttack = useSettings((state) => state.duckAttack);
   const duckRelease = useSettings((state) => state.duckRelease);
+  const vinylStartTime = useSettings((state) => state.vinylStartTime);
+  const vinylStopTime = useSettings((state) => state.vinylStopTime);
   useEffect(() => {
     sfxEngine.duckAmount = duckAmount;
     sfxEngine.duckAttack = duckAttack;
     sfxEngine.duckRelease = duckRelease;
   }, [duckAmount, duckAttack, duckRelease]);
-  // The vinyl times go to the music player here as well once the page has one.
+  useEffect(() => {
+    musicPlayer.vinylStartTime = vinylStartTime ?? DEFAULT_SETTINGS.vinylStartTime;
+    musicPlayer.vinylStopTime = vinylStopTime ?? DEFAULT_SETTINGS.vinylStopTime;
+  }, [vinylStartTime, vinylStopTime]);
 }
 
 /** Clears a tab request once it is taken; the view stays on settings. */
