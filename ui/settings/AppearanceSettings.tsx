@@ -1,7 +1,7 @@
 // The Appearance tab: theme colour (presets and a custom colour), colour mode, monochrome
 // backgrounds and the waveform style. Every change recolours the page at once.
 
-import { cn } from "../shell/helpers";
+import { cn } from "../lib/helpers";
 import { Toggle } from "../shell/controls";
 import { type ThemeColor, type WaveformStyle, useSettings } from "../state/settings";
 import { ChoiceButton, SettingsSection } from "./SettingsLayout";

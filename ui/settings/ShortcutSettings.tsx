@@ -7,7 +7,7 @@ import { bankKeyNotice, keyLabel } from "../control/keys";
 import { useKeyCapture } from "../control/useKeyCapture";
 import { Button } from "../shell/controls";
 import { useDialog } from "../shell/dialog";
-import { cn } from "../shell/helpers";
+import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { type ShortcutBinding, useShortcuts } from "../state/shortcuts";
 import { SettingsSection } from "./SettingsLayout";
