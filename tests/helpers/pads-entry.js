@@ -1,5 +1,5 @@
 // Test-only bundle entry: puts the pad audio modules on the page for tests and benchmarks.
-import { getAudioContext } from "../../ui/pads/audioContext";
+import { getAudioContext } from "../../ui/audio/audioContext";
 import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/audioLoader";
 import { padKey } from "../../ui/pads/padKey";
 import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";

@@ -1,6 +1,6 @@
 // The page's one music player, playing into the music bus of the shared audio graph.
 
-import { getAudioContext } from "../pads/audioContext";
+import { getAudioContext } from "../audio/audioContext";
 import { sfxEngine } from "../pads/sfxEngine";
 import { useLibrary } from "../state/library";
 import { forwardEffectsTo } from "../state/settings";

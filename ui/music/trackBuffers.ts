@@ -1,7 +1,7 @@
 // Decoded tracks for the music player, its read-ahead and the waveform views: read once,
 // decoded once, and kept while there is room.
 
-import { getAudioContext } from "../pads/audioContext";
+import { getAudioContext } from "../audio/audioContext";
 import { decodeGuarded, readAudioBytes } from "../pads/audioLoader";
 import type { MediaReference } from "../lib/mediaTypes";
 

@@ -5,7 +5,7 @@ import { invoke, isHost } from "../runtime";
 import { classifyMediaReference } from "../lib/mediaReference";
 import { loadableUrl } from "../runtime/assetUrl";
 import type { MediaReference } from "../lib/mediaTypes";
-import { getAudioContext } from "./audioContext";
+import { getAudioContext } from "../audio/audioContext";
 
 export const DECODE_FAILED = "Failed to decode audio data.";
 const DECODE_LIMIT_MS = 10_000;

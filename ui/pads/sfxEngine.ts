@@ -3,7 +3,7 @@
 
 import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
-import { getAudioContext } from "./audioContext";
+import { getAudioContext } from "../audio/audioContext";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";
 import { LEVEL_WINDOW, meterLevel, planVoice, voiceProgress } from "./voiceMath";
 
