@@ -405,6 +405,22 @@ describe("decoded pad voices", () => {
   });
 });
 
+describe("the page's mixer", () => {
+  it("is the one graph the pad engine plays into and the music player's input", async () => {
+    const shared = await page.evaluate(() => {
+      const { mixer, sfxEngine } = window.zelvanoPads;
+      sfxEngine.init();
+      return {
+        musicInput: sfxEngine.getMusicGainNode() === mixer.musicInput(),
+        musicGain: sfxEngine.musicGain === mixer.buses.musicGain,
+        master: sfxEngine.getMasterAnalyser() === mixer.buses.masterAnalyser,
+        music: sfxEngine.getMusicAnalyser() === mixer.buses.musicAnalyser,
+      };
+    });
+    assert.deepEqual(shared, { musicInput: true, musicGain: true, master: true, music: true });
+  });
+});
+
 describe("media-element voices", () => {
   before(async () => {
     // Watches which elements are asked to play; they still play for real.

@@ -1,5 +1,6 @@
 // Test-only bundle entry: puts the pad audio modules on the page for tests and benchmarks.
 import { getAudioContext } from "../../ui/audio/audioContext";
+import { mixer } from "../../ui/audio/mixer";
 import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/audioLoader";
 import { padKey } from "../../ui/pads/padKey";
 import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";
@@ -10,6 +11,7 @@ window.zelvanoPads = {
   DECODE_FAILED,
   getAudioContext,
   loadAudioBuffer,
+  mixer,
   padKey,
   readAudioBytes,
   SfxEngine,

@@ -1,0 +1,144 @@
+// The page's mixer: the bus graph that the music and the pad voices pass through. The music bus
+// (its volume, then the duck stage) and the pad bus (a dry input and a shared reverb) meet in
+// the master stage; each bus has an analyser for the meters.
+
+import { getAudioContext } from "./audioContext";
+
+/** Level of the shared reverb's return: a pad's reverb amount is heard as a tail. */
+const REVERB_RETURN_LEVEL = 1;
+const BUS_FFT_SIZE = 1024;
+const BUS_SMOOTHING = 0.7;
+const REVERB_SECONDS = 2;
+const REVERB_DECAY = 2.5;
+
+export interface MixerBuses {
+  /** Where pad voices send their dry signal: the pad bus input. */
+  dryGain: GainNode;
+  /** Where pad voices send their reverb share. */
+  reverbNode: ConvolverNode;
+  wetGain: GainNode;
+  /** The pad bus volume. */
+  sfxGain: GainNode;
+  sfxAnalyser: AnalyserNode;
+  /** The music player's input and the operator's music volume. */
+  musicGain: GainNode;
+  /** Ducking only, so it never fights the music volume. */
+  duckGain: GainNode;
+  musicAnalyser: AnalyserNode;
+  masterGain: GainNode;
+  masterAnalyser: AnalyserNode;
+}
+
+export class Mixer {
+  private graph: MixerBuses | null = null;
+  private reverbBuffer: AudioBuffer | null = null;
+
+  /** The mixer builds in whatever context this gives; the page passes its shared one. */
+  constructor(readonly context: () => BaseAudioContext = getAudioContext) {}
+
+  /** The buses, or null before they are built. */
+  get buses(): MixerBuses | null {
+    return this.graph;
+  }
+
+  /** Builds the bus graph once; later calls give the same buses. */
+  build(): MixerBuses {
+    if (this.graph) return this.graph;
+    const ctx = this.context();
+    const gain = (value: number) => {
+      const node = ctx.createGain();
+      node.gain.value = value;
+      return node;
+    };
+    const analyser = () => {
+      const node = ctx.createAnalyser();
+      node.fftSize = BUS_FFT_SIZE;
+      node.smoothingTimeConstant = BUS_SMOOTHING;
+      return node;
+    };
+    const reverbNode = ctx.createConvolver();
+    reverbNode.buffer = this.makeReverbIR(REVERB_SECONDS, REVERB_DECAY);
+    const g: MixerBuses = {
+      dryGain: gain(1),
+      reverbNode,
+      wetGain: gain(REVERB_RETURN_LEVEL),
+      sfxGain: gain(1),
+      sfxAnalyser: analyser(),
+      musicGain: gain(1),
+      duckGain: gain(1),
+      musicAnalyser: analyser(),
+      masterGain: gain(1),
+      masterAnalyser: analyser(),
+    };
+    g.dryGain.connect(g.sfxGain);
+    g.reverbNode.connect(g.wetGain);
+    g.wetGain.connect(g.sfxGain);
+    g.sfxGain.connect(g.sfxAnalyser);
+    g.sfxAnalyser.connect(g.masterGain);
+    g.musicGain.connect(g.duckGain);
+    g.duckGain.connect(g.musicAnalyser);
+    g.musicAnalyser.connect(g.masterGain);
+    g.masterGain.connect(g.masterAnalyser);
+    g.masterAnalyser.connect(ctx.destination);
+    this.graph = g;
+    return g;
+  }
+
+  /** A stereo noise burst that decays to silence; made once and kept, whatever is asked later. */
+  makeReverbIR(seconds: number, exponent: number): AudioBuffer {
+    if (this.reverbBuffer) return this.reverbBuffer;
+    const ctx = this.context();
+    const length = Math.floor(ctx.sampleRate * seconds);
+    const buffer = ctx.createBuffer(2, length, ctx.sampleRate);
+    for (let channel = 0; channel < 2; channel++) {
+      const data = buffer.getChannelData(channel);
+      for (let i = 0; i < length; i++) {
+        data[i] = (Math.random() * 2 - 1) * Math.pow(1 - i / length, exponent);
+      }
+    }
+    this.reverbBuffer = buffer;
+    return buffer;
+  }
+
+  setMasterVolume(volume: number): void {
+    this.build().masterGain.gain.value = volume;
+  }
+
+  setMusicVolume(volume: number): void {
+    this.build().musicGain.gain.value = volume;
+  }
+
+  setSfxBusVolume(volume: number): void {
+    this.build().sfxGain.gain.value = volume;
+  }
+
+  /** The music bus input, built on demand: the music player connects its chain here. */
+  musicInput(): GainNode {
+    return this.build().musicGain;
+  }
+
+  /**
+   * Moves the duck stage from wherever it is now to `level` over `seconds`, dropping what was
+   * scheduled; nothing before the graph exists.
+   */
+  rampDuck(level: number, seconds: number): void {
+    if (!this.graph) return;
+    const param = this.graph.duckGain.gain;
+    const t = this.context().currentTime;
+    param.cancelScheduledValues(t);
+    param.setValueAtTime(param.value, t);
+    param.linearRampToValueAtTime(level, t + seconds);
+  }
+
+  /** Ends ducking at once. */
+  clearDuck(): void {
+    if (!this.graph) return;
+    const param = this.graph.duckGain.gain;
+    const t = this.context().currentTime;
+    param.cancelScheduledValues(t);
+    param.setValueAtTime(1, t);
+  }
+}
+
+/** The page's one mixer, on the shared audio context. */
+export const mixer = new Mixer();
