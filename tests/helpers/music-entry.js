@@ -6,7 +6,7 @@ import { MusicPlayer } from "../../ui/music/musicPlayer";
 import { buildOverviewPeaks, buildZoomPeaks } from "../../ui/music/peaks";
 import { detectTempo } from "../../ui/music/tempo";
 import { TrackBufferCache } from "../../ui/music/trackBuffers";
-import { getAudioContext } from "../../ui/pads/audioContext";
+import { getAudioContext } from "../../ui/audio/audioContext";
 import { SfxEngine } from "../../ui/pads/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
 
