@@ -26,7 +26,7 @@ using Command = std::function<Reply(const runtime::CommandCall&, const CommandAr
 Reply rejected(const Failure& failure) { return Reply::error(failure.text); }
 
 Reply read_text_file(const runtime::CommandCall&, const CommandArguments& args) {
-  const auto path = args.text("path");
+  const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
   auto content = runtime::read_whole_file(std::get<std::string>(path));
   if (content.index() == 1) return Reply::error(std::get<1>(content));
@@ -37,7 +37,7 @@ Reply read_text_file(const runtime::CommandCall&, const CommandArguments& args) 
 }
 
 Reply read_audio_file(const runtime::CommandCall&, const CommandArguments& args) {
-  const auto path = args.text("path");
+  const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
   auto bytes = commands::read_audio_file(std::get<std::string>(path));
   if (auto* failed = failure_of(bytes)) return rejected(*failed);
@@ -61,7 +61,7 @@ Reply save_app_settings(const runtime::CommandCall& call, const CommandArguments
 }
 
 Reply scan_audio_folder(const runtime::CommandCall&, const CommandArguments& args) {
-  const auto path = args.text("path");
+  const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
   auto reply = commands::scan_audio_folder_json(std::get<std::string>(path));
   if (auto* failed = failure_of(reply)) return rejected(*failed);
@@ -69,7 +69,7 @@ Reply scan_audio_folder(const runtime::CommandCall&, const CommandArguments& arg
 }
 
 Reply get_audio_metadata(const runtime::CommandCall&, const CommandArguments& args) {
-  const auto path = args.text("path");
+  const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
   const auto metadata = commands::get_audio_metadata(std::get<std::string>(path));
   if (auto* failed = failure_of(metadata)) return rejected(*failed);

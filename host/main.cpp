@@ -11,9 +11,11 @@
 #include <optional>
 
 #include "command_table.h"
+#include "context/app_config.h"
 #include "context/application_context.h"
 #include "runtime/asset_table.h"
 #include "runtime/carriers.h"
+#include "runtime/json_input.h"
 #include "runtime/launch_options.h"
 #include "runtime/services/core_services.h"
 #include "window_events.h"
@@ -65,9 +67,9 @@ zelvano::context::ApplicationContext create_context(bool fail) {
 }
 
 int run_one_command(zelvano::runtime::App& app, const std::string& name, const std::string& args) {
-  auto parsed = nlohmann::json::parse(args, nullptr, false);
+  auto parsed = zelvano::runtime::parse_outside_json(args);
   if (parsed.is_discarded()) {
-    std::cerr << "zelvano: the arguments are not valid JSON\n";
+    std::cerr << "zelvano: the arguments are not valid JSON (or nest too deep)\n";
     return 2;
   }
   std::promise<zelvano::runtime::Reply> answered;
@@ -78,7 +80,10 @@ int run_one_command(zelvano::runtime::App& app, const std::string& name, const s
     std::cerr << reply.error_text() << "\n";
     return 1;
   }
-  std::cout << reply.body() << std::flush;
+  std::cout << reply.body();
+  // A JSON reply ends its line; raw bytes go out exactly, to be redirected into a file.
+  if (reply.kind() != zelvano::runtime::Reply::Kind::Bytes) std::cout << "\n";
+  std::cout << std::flush;
   return 0;
 }
 
@@ -92,9 +97,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   runtime::LaunchOptions& options = parsed.options;
-  if (options.mode == runtime::LaunchMode::Help) {
-    std::cout << runtime::usage_text();
-    return 0;
+  switch (options.mode) {
+    case runtime::LaunchMode::Help:
+      std::cout << runtime::usage_text();
+      return 0;
+    case runtime::LaunchMode::HelpTest:
+      std::cout << runtime::test_usage_text();
+      return 0;
+    case runtime::LaunchMode::Version:
+      std::cout << "zelvano " << context::kAppVersion << "\n";
+      return 0;
+    default:
+      break;
   }
 
   // One TLS set-up for the whole process, before any connection is made.

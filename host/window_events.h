@@ -6,7 +6,8 @@
 namespace zelvano {
 
 /// The event the page answers with its exit confirmation.
-inline constexpr const char* kCloseRequestedEvent = "frontend-close-requested";
+inline constexpr const char* kCloseRequestedEvent =
+    ZELVANO_CLOSE_REQUESTED_EVENT;  // app-facts.json
 
 /// Cancels every close request and tells the page; other window events are ignored.
 void handle_window_event(runtime::App& app, runtime::WindowEvent& event);

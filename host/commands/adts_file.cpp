@@ -12,6 +12,9 @@ constexpr long kHeaderSize = 7;
 // Under the allocator's mmap threshold, so each chunk reuses heap memory instead of fresh pages.
 constexpr long kChunkSize = 120 * 1024;
 constexpr long kId3v1Size = 128;
+// How far past the tags the first frame may lie; junk beyond it makes the file unreadable
+// rather than a search through all of it.
+constexpr long kMaxFirstFrameSearch = 1024 * 1024;
 constexpr unsigned kSamplesPerBlock = 1024;
 constexpr std::array<unsigned, 13> kSampleRates = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
                                                    22050, 16000, 12000, 11025, 8000,  7350};
@@ -91,7 +94,8 @@ void AdtsFile::read() {
   ChunkReader reader(*this, audio_end);
   long position = audio_start;
   std::optional<FrameHeader> first;
-  for (; position + kHeaderSize <= audio_end; ++position) {
+  const long search_end = std::min(audio_end, audio_start + kMaxFirstFrameSearch);
+  for (; position + kHeaderSize <= search_end; ++position) {
     const unsigned char* bytes = reader.header_at(position);
     if (bytes == nullptr) break;
     first = parse_header(bytes);

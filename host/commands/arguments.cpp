@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/json_text.h"
+#include "runtime/path_scope.h"
 
 namespace zelvano::commands {
 
@@ -67,6 +68,14 @@ Result<std::string> CommandArguments::text(std::string_view key) const {
   const nlohmann::json& found = *std::get<const nlohmann::json*>(value);
   if (!found.is_string()) return invalid(key, invalid_type_reason(found, "a string"));
   return found.get<std::string>();
+}
+
+Result<std::string> CommandArguments::path(std::string_view key) const {
+  auto value = text(key);
+  if (auto* failed = failure_of(value)) return *failed;
+  const std::string& path = std::get<std::string>(value);
+  if (!runtime::is_plain_absolute_path(path)) return Failure{runtime::forbidden_path_text(path)};
+  return value;
 }
 
 Failure CommandArguments::invalid(std::string_view key, std::string_view reason) const {

@@ -20,6 +20,9 @@ class CommandArguments {
   Result<const nlohmann::json*> member(std::string_view key) const;
   /// A text argument; null and every other type fail.
   Result<std::string> text(std::string_view key) const;
+  /// A path argument: a text as `text` takes it, then refused as "forbidden path: <path>"
+  /// unless it is absolute and free of NUL bytes.
+  Result<std::string> path(std::string_view key) const;
   /// The rejection "invalid args `<key>` for command `<name>`: <reason>".
   Failure invalid(std::string_view key, std::string_view reason) const;
 

@@ -17,6 +17,7 @@
 #include <cctype>
 
 #include "commands/adts_file.h"
+#include "commands/read_budget_stream.h"
 
 namespace zelvano::commands {
 
@@ -206,7 +207,10 @@ Result<AudioReading> read_audio(int fd, std::string_view extension) {
     ::close(fd);
     return unreadable(extension);
   }
-  return reader(&stream);
+  // Our own AAC reader bounds its search itself and walks every frame in large reads.
+  if (reader == read_adts) return reader(&stream);
+  ReadBudgetStream bounded(stream, kMaxTagReads);
+  return reader(&bounded);
 }
 
 std::string picture_mime_type(std::string_view stored) {

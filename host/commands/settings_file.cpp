@@ -1,8 +1,5 @@
 #include "commands/settings_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "runtime/file_io.h"
@@ -39,13 +36,8 @@ Result<std::monostate> save_app_settings(const std::filesystem::path& app_data_d
                                          const AppSettings& settings) {
   const auto path = settings_file_path(app_data_dir);
   if (auto* failed = failure_of(path)) return *failed;
-  const std::filesystem::path& file = std::get<0>(path);
-  // The new content is renamed over the old file, which would also replace a read-only one;
-  // the file's own protection still decides.
-  if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
-    return Failure{runtime::os_error_text(errno)};
-  }
-  const std::string error = runtime::write_file_atomically(file, settings_file_text(settings));
+  const std::string error =
+      runtime::write_file_atomically(std::get<0>(path), settings_file_text(settings));
   if (!error.empty()) return Failure{error};
   return std::monostate{};
 }

@@ -8,6 +8,7 @@
 
 #include "commands/arguments.h"
 #include "commands/json_text.h"
+#include "runtime/json_input.h"
 
 namespace zelvano::commands {
 
@@ -112,6 +113,7 @@ Result<AppSettings> settings_from_json(const nlohmann::json& value) {
 Result<AppSettings> settings_from_text(std::string_view text) {
   // The JSON reader would skip a byte-order mark; the file's form has none.
   if (text.starts_with(kByteOrderMark)) return Failure{"expected value at line 1 column 1"};
+  if (!runtime::json_depth_within(text)) return Failure{"recursion limit exceeded"};
   // Each record member may appear once in the top-level object.
   std::set<std::string> seen;
   std::string duplicate;

@@ -12,7 +12,7 @@
 namespace zelvano::context {
 
 /// The version this build reports and the updater compares against.
-inline constexpr std::string_view kAppVersion = "1.1.4";
+inline constexpr std::string_view kAppVersion = ZELVANO_VERSION;  // from resources/app-facts.json
 /// Names the per-user app data folder ($APPDATA).
 inline constexpr std::string_view kAppIdentifier = "com.korvane.zelvano";
 

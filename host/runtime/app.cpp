@@ -50,6 +50,10 @@ void App::attach_dialogs(std::unique_ptr<DialogProvider> dialogs) {
 WindowCarrier& App::window() { return window_ ? *window_ : *headless_window_; }
 
 int App::run() {
+  if (options_.mode == LaunchMode::Window || options_.mode == LaunchMode::Serve) {
+    // No write of this process has started yet; leftovers are from one that was cut short.
+    remove_stale_temporary_files(app_data_dir_);
+  }
   switch (options_.mode) {
     case LaunchMode::Window:
       if (!display_available()) {

@@ -1,11 +1,14 @@
 #include "runtime/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <shared_mutex>
 
@@ -41,10 +44,34 @@ std::shared_mutex& write_gate() {
   return gate;
 }
 
+constexpr std::string_view kTemporaryMarker = ".tmp-";
+
 std::string temporary_name(const std::filesystem::path& path) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  return path.string() + std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" +
+         std::to_string(random());
 }
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The writer's process id when `name` is "<target>.tmp-<pid>-<random>", as temporary_name makes.
+std::optional<pid_t> temporary_file_owner(std::string_view name) {
+  const auto marker = name.rfind(kTemporaryMarker);
+  if (marker == std::string_view::npos || marker == 0) return std::nullopt;
+  const std::string_view rest = name.substr(marker + kTemporaryMarker.size());
+  const auto dash = rest.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, dash);
+  if (!all_digits(pid) || pid.size() > 9 || !all_digits(rest.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool process_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -67,23 +94,37 @@ std::variant<std::string, std::string> read_whole_file(const std::filesystem::pa
     return Result(std::in_place_index<1>, std::move(*error));
   }
   Descriptor file{std::get<OpenedFile>(opened).fd};
+  if (std::get<OpenedFile>(opened).size > kMaxWholeFileRead) {
+    return Result(std::in_place_index<1>, os_error_text(EFBIG));
+  }
   std::string content;
-  content.reserve(static_cast<std::size_t>(std::get<OpenedFile>(opened).size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return Result(std::in_place_index<1>, os_error_text(errno));
+  try {
+    content.reserve(static_cast<std::size_t>(std::get<OpenedFile>(opened).size));
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return Result(std::in_place_index<1>, os_error_text(errno));
+      }
+      if (count == 0) break;
+      // A file that grows while it is read stops at the same bound.
+      if (content.size() + static_cast<std::size_t>(count) > kMaxWholeFileRead) {
+        return Result(std::in_place_index<1>, os_error_text(EFBIG));
+      }
+      content.append(buffer, static_cast<std::size_t>(count));
     }
-    if (count == 0) break;
-    content.append(buffer, static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return Result(std::in_place_index<1>, os_error_text(ENOMEM));
   }
   return Result(std::in_place_index<0>, std::move(content));
 }
 
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content) {
   std::shared_lock writing(write_gate());
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    return os_error_text(errno);
+  }
   const std::string temporary = temporary_name(path);
   {
     Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
@@ -112,6 +153,23 @@ std::string append_to_file(const std::filesystem::path& path, std::string_view c
   if (file.fd < 0) return os_error_text(errno);
   if (!write_all(file.fd, content) || ::fsync(file.fd) != 0) return os_error_text(errno);
   return {};
+}
+
+std::size_t remove_stale_temporary_files(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::size_t removed = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator
+           it(folder, fs::directory_options::skip_permission_denied, error),
+       end;
+       !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    const auto owner = temporary_file_owner(it->path().filename().string());
+    if (!owner || process_running(*owner)) continue;
+    if (fs::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
 }
 
 void finish_writes_before_exit() { write_gate().lock(); }

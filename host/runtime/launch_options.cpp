@@ -27,7 +27,12 @@ std::string usage_text() {
          "; 0 picks a free one)\n"
          "  --dev              load the page from the development server at 127.0.0.1:5173\n"
          "  --invoke NAME JSON run one host command, print its reply, and exit\n"
-         "test seams:\n"
+         "  --version          print the version and exit\n"
+         "  --help             print this text; --help-test lists the options for tests\n";
+}
+
+std::string test_usage_text() {
+  return "test options of zelvano (for automated tests; a user needs none of them):\n"
          "  --no-host-object   serve the page without the host object\n"
          "  --dialog-answers F file dialogs and message boxes answer from the JSON queue in F\n"
          "  --record-effects F links, notifications, restarts and installers are written to F\n"
@@ -45,11 +50,13 @@ ParsedOptions parse_launch_options(int argc, char** argv) {
     }
     return std::string(argv[++i]);
   };
+  bool port_given = false;
   for (int i = 1; i < argc && parsed.error.empty(); ++i) {
     const std::string arg = argv[i];
     if (arg == "--serve") {
       options.mode = LaunchMode::Serve;
     } else if (arg == "--port") {
+      port_given = true;
       if (auto value = value_of(i, arg); value && !parse_port(*value, options.port)) {
         parsed.error = "invalid port: " + *value;
       }
@@ -71,9 +78,17 @@ ParsedOptions parse_launch_options(int argc, char** argv) {
       }
     } else if (arg == "--help" || arg == "-h") {
       options.mode = LaunchMode::Help;
+    } else if (arg == "--help-test") {
+      options.mode = LaunchMode::HelpTest;
+    } else if (arg == "--version") {
+      options.mode = LaunchMode::Version;
     } else {
       parsed.error = "unknown option: " + arg;
     }
+  }
+  if (parsed.error.empty() && port_given &&
+      (options.mode == LaunchMode::Window || options.mode == LaunchMode::Invoke)) {
+    parsed.error = "--port is for --serve only";
   }
   return parsed;
 }

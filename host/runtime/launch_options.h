@@ -9,7 +9,7 @@
 namespace zelvano::runtime {
 
 /// How this process runs.
-enum class LaunchMode { Window, Serve, Invoke, Help };
+enum class LaunchMode { Window, Serve, Invoke, Help, HelpTest, Version };
 
 /// Fixed so that the page's origin, and with it its stored data, stays the same across runs.
 constexpr int kDefaultServePort = 17439;
@@ -34,7 +34,10 @@ struct ParsedOptions {
 };
 ParsedOptions parse_launch_options(int argc, char** argv);
 
-/// Usage text printed by --help and after an option error.
+/// Usage text printed by --help and after an option error: the options a user needs.
 std::string usage_text();
+
+/// The test seams, printed by --help-test.
+std::string test_usage_text();
 
 }  // namespace zelvano::runtime

@@ -172,8 +172,13 @@ bool RuntimeFileScope::allows(const fs::path& normalized) const {
   return false;
 }
 
+bool is_plain_absolute_path(std::string_view raw_path) {
+  return raw_path.starts_with('/') && raw_path.find('\0') == std::string_view::npos;
+}
+
 std::optional<fs::path> check_path(const AccessGrant& grant, const RuntimeFileScope& runtime_scope,
                                    const fs::path& app_data_dir, const std::string& raw_path) {
+  if (!is_plain_absolute_path(raw_path)) return std::nullopt;
   const fs::path normalized = normalize_path(raw_path);
   if (normalized.empty()) return std::nullopt;
   // Paths are compared after their links are resolved, so the folder must be too.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/acl.h"
@@ -40,7 +41,12 @@ class RuntimeFileScope {
   std::vector<Entry> entries_;
 };
 
-/// Checks a file-service path against the grant and the run-time scope. Returns the
+/// True for an absolute path without a NUL byte. The system would cut a path at its first NUL
+/// (so "n.txt\0.evil" names "n.txt"), and a relative one would depend on the working folder.
+bool is_plain_absolute_path(std::string_view raw_path);
+
+/// Checks a file-service path against the grant and the run-time scope; only plain absolute
+/// paths can pass. Returns the
 /// normalised path, or nullopt when refused (the caller answers "forbidden path: <raw>").
 std::optional<std::filesystem::path> check_path(const AccessGrant& grant,
                                                 const RuntimeFileScope& runtime_scope,

@@ -1,14 +1,16 @@
 #include "runtime/router.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
 #include "runtime/asset_table.h"
+#include "runtime/file_io.h"
+#include "runtime/json_input.h"
 
 namespace zelvano::runtime {
 
@@ -157,8 +159,13 @@ void Router::handle(const HttpRequest& request, Respond respond) {
   }
   if (request.path.starts_with(kAssetPrefix)) {
     auto path = percent_decode(request.path.substr(kAssetPrefix.size()));
-    respond(path ? serve_file(*path, header(request, "range"))
-                 : text_response(400, "malformed asset path"));
+    if (!path) {
+      respond(text_response(400, "malformed asset path"));
+    } else if (endpoints_.streams_files) {
+      respond(open_file(*path, header(request, "range")));
+    } else {
+      respond(serve_file(*path, header(request, "range")));
+    }
     return;
   }
   auto path = percent_decode(request.path);
@@ -187,7 +194,7 @@ void Router::handle_ipc(const HttpRequest& request, Respond respond) {
     const std::string args = header(request, "zelvano-args");
     if (!args.empty()) {
       auto decoded = percent_decode(args);
-      auto parsed = decoded ? nlohmann::json::parse(*decoded, nullptr, false)
+      auto parsed = decoded ? parse_outside_json(*decoded)
                             : nlohmann::json(nlohmann::json::value_t::discarded);
       if (parsed.is_discarded()) {
         respond(text_response(400, "malformed Zelvano-Args header"));
@@ -196,6 +203,10 @@ void Router::handle_ipc(const HttpRequest& request, Respond respond) {
       call.payload.raw_args = std::move(parsed);
     }
   } else if (!request.body.empty()) {
+    if (!json_depth_within(request.body)) {
+      respond(text_response(400, "arguments are nested too deeply"));
+      return;
+    }
     auto parsed = nlohmann::json::parse(request.body, nullptr, false);
     if (parsed.is_discarded()) {
       respond(text_response(400, "arguments are not valid JSON"));
@@ -226,14 +237,15 @@ HttpResponse Router::serve_page_asset(const std::string& url_path) const {
   return response;
 }
 
-HttpResponse Router::serve_file(const std::string& path, const std::string& range_header) const {
+HttpResponse Router::open_file(const std::string& path, const std::string& range_header) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return text_response(404, "not found: " + path);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return text_response(403, "cannot read: " + path);
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  auto opened = open_regular_file(path);
+  if (std::holds_alternative<std::string>(opened))
+    return text_response(403, "cannot read: " + path);
+  const auto [fd, size] = std::get<OpenedFile>(opened);
   HttpResponse response;
   response.content_type = mime_type_for(path);
   response.headers.emplace_back("Accept-Ranges", "bytes");
@@ -241,6 +253,7 @@ HttpResponse Router::serve_file(const std::string& path, const std::string& rang
   if (!range_header.empty()) {
     auto parsed = parse_range(range_header, size);
     if (!parsed) {
+      ::close(fd);
       response.status = 416;
       response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
       return response;
@@ -251,12 +264,41 @@ HttpResponse Router::serve_file(const std::string& path, const std::string& rang
                                                        std::to_string(range.last) + "/" +
                                                        std::to_string(size));
   }
-  if (size == 0) return response;
-  response.body.resize(range.last - range.first + 1);
-  in.seekg(static_cast<std::streamoff>(range.first));
-  in.read(response.body.data(), static_cast<std::streamsize>(response.body.size()));
-  response.body.resize(static_cast<std::size_t>(in.gcount()));
+  response.file =
+      std::make_shared<FileBody>(fd, range.first, size ? range.last - range.first + 1 : 0);
   return response;
+}
+
+HttpResponse Router::serve_file(const std::string& path, const std::string& range_header) const {
+  HttpResponse response = open_file(path, range_header);
+  if (!response.file) return response;
+  response.body.resize(response.file->length);
+  std::size_t filled = 0;
+  while (filled < response.body.size()) {
+    const ssize_t count =
+        ::pread(response.file->fd, response.body.data() + filled, response.body.size() - filled,
+                static_cast<off_t>(response.file->offset + filled));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  response.body.resize(filled);
+  response.file.reset();
+  return response;
+}
+
+FileBody::~FileBody() {
+  if (fd >= 0) ::close(fd);
+}
+
+const std::vector<std::pair<std::string, std::string>>& page_security_headers() {
+  static const std::vector<std::pair<std::string, std::string>> kHeaders = {
+      {"Content-Security-Policy", "frame-ancestors 'none'"},
+      {"X-Frame-Options", "DENY"},
+      {"Referrer-Policy", "no-referrer"},
+      {"X-Content-Type-Options", "nosniff"},
+  };
+  return kHeaders;
 }
 
 }  // namespace zelvano::runtime

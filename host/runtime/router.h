@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,20 +27,36 @@ struct HttpRequest {
   Caller caller;  // filled by the carrier: window label and whether the origin is our own
 };
 
+/// A stretch of an open file that a carrier streams as a response body, so that a large file
+/// never sits in memory whole. The descriptor closes with the last reference.
+struct FileBody {
+  int fd = -1;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+
+  FileBody(int fd, std::uint64_t offset, std::uint64_t length)
+      : fd(fd), offset(offset), length(length) {}
+  ~FileBody();
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+};
+
 struct HttpResponse {
   int status = 200;
   std::string content_type = "text/plain; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  std::shared_ptr<const FileBody> file;  // when set, the body is this stretch of a file
 };
 
 using Respond = std::function<void(HttpResponse)>;
 
 /// Where the page finds the host, written into the start-up script.
 struct PageEndpoints {
-  std::string transport;   // "window" or "serve"
-  std::string ipc_base;    // "zelvano://localhost/__ipc", or "" for the page's own origin
-  std::string asset_base;  // "asset://localhost/", or "" for "<origin>/__asset/"
+  std::string transport;       // "window" or "serve"
+  std::string ipc_base;        // "zelvano://localhost/__ipc", or "" for the page's own origin
+  std::string asset_base;      // "asset://localhost/", or "" for "<origin>/__asset/"
+  bool streams_files = false;  // the carrier sends HttpResponse::file; else files come buffered
 };
 
 class Router {
@@ -50,8 +67,10 @@ class Router {
   void handle(const HttpRequest& request, Respond respond);
   /// An embedded page asset; index.html gets the start-up script unless disabled.
   HttpResponse serve_page_asset(const std::string& url_path) const;
-  /// A file on disk by its decoded path, honouring a "bytes=" range.
+  /// A file on disk by its decoded path, honouring a "bytes=" range, its bytes in the body.
   HttpResponse serve_file(const std::string& path, const std::string& range_header) const;
+  /// As serve_file, with the bytes left in the file for the carrier to stream.
+  HttpResponse open_file(const std::string& path, const std::string& range_header) const;
   /// The start-up script: host object, notification, alert and link scripts.
   std::string init_script() const;
 
@@ -64,6 +83,8 @@ class Router {
 
 /// Decodes %XX escapes; nullopt when malformed.
 std::optional<std::string> percent_decode(const std::string& text);
+/// Headers every page response carries: no framing by other pages, no Referer to other sites.
+const std::vector<std::pair<std::string, std::string>>& page_security_headers();
 /// The MIME type for a file name by its extension.
 std::string mime_type_for(const std::string& file_name);
 

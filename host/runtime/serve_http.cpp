@@ -5,17 +5,23 @@
 // becomes an HttpOnly, SameSite=Strict session cookie; the Host header must name our loopback
 // address (against DNS rebinding); page calls need the Zelvano-Window header, which forces a
 // preflight on cross-origin requests, and preflights are refused. No CORS header is sent.
+// Every refusal is decided from the request's headers, before its body is read.
 
 #include <httplib.h>
 #include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <iostream>
 #include <list>
+#include <thread>
 
 #include "runtime/carriers.h"
+#include "runtime/file_io.h"
 #include "runtime/headless_window.h"
 #include "runtime/router.h"
 
@@ -25,6 +31,72 @@ namespace {
 
 constexpr const char* kSessionCookie = "zelvano_session";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
+// A request body is at most what a file read may give back whole.
+constexpr std::size_t kMaxRequestBody = kMaxWholeFileRead;
+// Browsers keep at most a handful of connections per site; many more are someone else's.
+constexpr std::size_t kMaxConnections = 256;
+constexpr int kListenBacklog = 256;
+constexpr auto kHeaderReadTimeout = std::chrono::seconds(5);
+constexpr std::size_t kFileChunk = 64 * 1024;
+
+/// The library's server with a listening queue deeper than its built-in handful, and without
+/// SO_REUSEPORT, which would let a second copy listen on the same port and take half the calls.
+class LoopbackServer : public httplib::Server {
+ public:
+  LoopbackServer() {
+    set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+  }
+
+  /// Deepens the queue of connections not yet accepted; call after binding.
+  void widen_listen_backlog(int backlog) { ::listen(svr_sock_, backlog); }
+};
+
+/// Runs each connection on a thread of its own, up to a bound: connections that send their
+/// headers slowly, or hold an event stream open, never keep the page's requests waiting
+/// behind them in a small fixed pool.
+class ThreadPerConnection final : public httplib::TaskQueue {
+ public:
+  explicit ThreadPerConnection(std::size_t limit) : limit_(limit) {}
+
+  void enqueue(std::function<void()> job) override {
+    std::lock_guard lock(mutex_);
+    if (running_ >= limit_) {
+      waiting_.push_back(std::move(job));
+      return;
+    }
+    ++running_;
+    std::thread([this, job = std::move(job)]() mutable { run(std::move(job)); }).detach();
+  }
+
+  void shutdown() override {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  void run(std::function<void()> job) {
+    for (;;) {
+      job();
+      std::lock_guard lock(mutex_);
+      if (waiting_.empty()) {
+        --running_;
+        idle_.notify_all();
+        return;
+      }
+      job = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+  }
+
+  const std::size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> waiting_;
+  std::size_t running_ = 0;
+};
 
 std::string random_hex(std::size_t bytes) {
   std::vector<unsigned char> raw(bytes);
@@ -105,11 +177,29 @@ void forbid(httplib::Response& response, const std::string& why) {
   response.set_content(why, "text/plain; charset=utf-8");
 }
 
+/// Streams a file stretch in small pieces, read as the connection takes them.
+httplib::ContentProvider file_provider(std::shared_ptr<const FileBody> file) {
+  return [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    char buffer[kFileChunk];
+    const std::size_t wanted = std::min(length, sizeof buffer);
+    ssize_t count;
+    do {
+      count = ::pread(file->fd, buffer, wanted, static_cast<off_t>(file->offset + offset));
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) return false;  // the file shrank or failed: end the connection
+    return sink.write(buffer, static_cast<std::size_t>(count));
+  };
+}
+
 void write_response(httplib::Response& out, const HttpResponse& response) {
   out.status = response.status;
   for (const auto& [name, value] : response.headers) out.set_header(name, value);
-  out.set_header("X-Content-Type-Options", "nosniff");
-  out.set_content(response.body, response.content_type);
+  if (response.file) {
+    out.set_content_provider(response.file->length, response.content_type,
+                             file_provider(response.file));
+  } else {
+    out.set_content(response.body, response.content_type);
+  }
 }
 
 }  // namespace
@@ -121,12 +211,17 @@ int run_serve_carrier(App& app) {
   }
   ServedWindow window(app);
   app.attach_window(&window);
-  Router router(app, {"serve", "", ""});
+  Router router(app, {"serve", "", "", true});
 
-  httplib::Server server;
-  // Event streams hold a worker each for as long as the page is open.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  LoopbackServer server;
+  server.new_task_queue = [] { return new ThreadPerConnection(kMaxConnections); };
+  server.set_read_timeout(kHeaderReadTimeout);
+  server.set_payload_max_length(kMaxRequestBody);
+  // One request per connection: a refused request's body is never read, and a connection kept
+  // open would read it anyway, as the start of the next request.
+  server.set_keep_alive_max_count(1);
   const std::string launch_key = random_hex(32);
+  std::atomic<bool> launch_key_spent = false;
   const std::string session = random_hex(32);
   int port = app.options().port;
   if (port == 0) {
@@ -139,13 +234,16 @@ int run_serve_carrier(App& app) {
               << " (is another copy serving? choose another with --port)\n";
     return 1;
   }
+  server.widen_listen_backlog(kListenBacklog);
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
   const std::string allowed_hosts[] = {"127.0.0.1:" + std::to_string(port),
                                        "localhost:" + std::to_string(port)};
 
   server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+    for (const auto& [name, value] : page_security_headers()) response.set_header(name, value);
     const std::string host = request.get_header_value("Host");
-    if (host != allowed_hosts[0] && host != allowed_hosts[1]) {
+    if (request.get_header_value_count("Host") != 1 ||
+        (host != allowed_hosts[0] && host != allowed_hosts[1])) {
       forbid(response, "Forbidden: unexpected Host header");
       return httplib::Server::HandlerResponse::Handled;
     }
@@ -159,17 +257,33 @@ int run_serve_carrier(App& app) {
       forbid(response, "Forbidden: cross-origin requests are refused");
       return httplib::Server::HandlerResponse::Handled;
     }
+    const bool admitted = equal_secret(cookie_value(request, kSessionCookie), session);
     if (request.has_param("key") && equal_secret(request.get_param_value("key"), launch_key)) {
+      // The key admits one browser, once; the page reloads through its cookie.
+      if (!admitted && launch_key_spent.exchange(true)) {
+        forbid(response, "Forbidden: this address was used already; restart Zelvano for a new one");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session +
                                             "; Path=/; HttpOnly; SameSite=Strict");
       response.set_redirect(request.path.empty() ? "/" : request.path, 303);
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (!equal_secret(cookie_value(request, kSessionCookie), session)) {
+    if (!admitted) {
       forbid(response, "Forbidden: open the address Zelvano printed when it started");
       return httplib::Server::HandlerResponse::Handled;
     }
+    // The router answers ranges itself; the library would cut its answer a second time.
+    const_cast<httplib::Request&>(request).ranges.clear();
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  // The library's own refusals (headers too large, a body over the limit) come without a text.
+  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (!response.body.empty()) return;
+    response.set_content("request refused (" + std::to_string(response.status) +
+                             "): its headers or body are too large or malformed",
+                         "text/plain; charset=utf-8");
   });
 
   server.Get("/__events", [&](const httplib::Request&, httplib::Response& response) {

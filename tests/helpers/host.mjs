@@ -128,19 +128,25 @@ export async function startHost({ args = [], env = {} } = {}) {
 
 /**
  * One HTTP request with exactly the given headers (fetch would not let a test set Host or
- * Origin). Resolves with the status, headers and body text.
+ * Origin). Resolves with the status, headers, raw header list, body text and body bytes.
  */
 export function rawRequest(port, { method = "GET", path = "/", headers = {}, body } = {}) {
   return new Promise((resolveResponse, rejectResponse) => {
     const request = http.request(
       { host: "127.0.0.1", port, method, path, headers, setHost: !("Host" in headers) },
       (response) => {
-        let text = "";
-        response.setEncoding("utf8");
-        response.on("data", (chunk) => (text += chunk));
-        response.on("end", () =>
-          resolveResponse({ status: response.statusCode, headers: response.headers, text }),
-        );
+        const chunks = [];
+        response.on("data", (chunk) => chunks.push(chunk));
+        response.on("end", () => {
+          const bytes = Buffer.concat(chunks);
+          resolveResponse({
+            status: response.statusCode,
+            headers: response.headers,
+            rawHeaders: response.rawHeaders,
+            text: bytes.toString("utf8"),
+            bytes,
+          });
+        });
       },
     );
     request.on("error", rejectResponse);
@@ -148,13 +154,18 @@ export function rawRequest(port, { method = "GET", path = "/", headers = {}, bod
   });
 }
 
-/** Trades the launch key in the printed URL for the session cookie, as a browser would. */
+/**
+ * The session cookie of `host`: the one its page's browser holds, or else the launch key in
+ * the printed URL traded for it, as a browser would (the key works once).
+ */
 export async function sessionCookie(host) {
+  if (host.cookie) return host.cookie;
   const { pathname, search } = new URL(host.url);
   const response = await rawRequest(host.port, { path: pathname + search });
   const cookie = response.headers["set-cookie"]?.[0];
   if (!cookie) throw new Error(`no session cookie from ${host.url} (status ${response.status})`);
-  return cookie.split(";")[0];
+  host.cookie = cookie.split(";")[0];
+  return host.cookie;
 }
 
 export const chromiumExecutable = "/usr/bin/chromium";
@@ -216,6 +227,9 @@ export async function openHostPage(t, { args = [], storage } = {}) {
   t.after(host.stop);
   const browser = await openPage(host.url, { storage });
   t.after(browser.close);
+  // The browser spent the launch key; tests reach the host with the cookie it was given.
+  const [cookie] = await browser.context.cookies(host.origin);
+  if (cookie) host.cookie = `${cookie.name}=${cookie.value}`;
   return { host, ...browser };
 }
 

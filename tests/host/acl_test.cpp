@@ -203,6 +203,30 @@ TEST(FileAccess, ReachesTheAppDataFolderAndWhatTheUserPicked) {
   }
 }
 
+TEST(FileAccess, RefusesRelativePathsAndNulBytesWhereverTheyWouldLead) {
+  using namespace std::string_literals;
+  TempTree tree;
+  RuntimeFileScope picked;
+  // From inside the app data folder, a relative path would otherwise land in scope.
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.app_data());
+  const std::pair<std::string, std::string> rows[] = {
+      {"relative name", "settings.json"},
+      {"relative dot path", "./user_media/kick.wav"},
+      {"empty path", ""},
+      {"NUL then dot-dots", "{root}/appdata/user_media\0/../../outside/settings.json"s},
+      {"NUL before a suffix", "{root}/appdata/n.txt\0.evil"s},
+      {"NUL at the end", "{root}/appdata/settings.json\0"s},
+  };
+  for (const auto& [name, path] : rows) {
+    SCOPED_TRACE(name);
+    const std::string raw = tree.path(path);
+    EXPECT_EQ(outcome("fs|remove", raw, picked, tree.app_data()), "forbidden path: " + raw);
+  }
+  fs::current_path(before);
+  EXPECT_TRUE(fs::exists(tree.app_data() / "user_media"));
+}
+
 TEST(FileAccess, CommandsOutsideTheTableAreRefusedBeforeTheirPath) {
   TempTree tree;
   RuntimeFileScope none;

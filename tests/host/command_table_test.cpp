@@ -39,9 +39,10 @@ TEST(CommandTable, ForceExitEndsTheProcessWithoutAReply) {
 }
 
 TEST(CommandTable, ListsNoMidiPortsAndThreeFixedOutputs) {
-  EXPECT_EQ(invoke("list_midi_ports", "{}").out, "[]");
+  EXPECT_EQ(invoke("list_midi_ports", "{}").out, "[]\n") << "a JSON reply ends its line";
   EXPECT_EQ(invoke("list_audio_outputs", R"({"ignored": true})").out,
-            R"(["Default","Built-in Output","External Interface"])");
+            R"(["Default","Built-in Output","External Interface"])"
+            "\n");
 }
 
 TEST(CommandTable, RejectsMissingAndMistypedPaths) {
@@ -63,7 +64,7 @@ TEST(CommandTable, ReadsTextFilesUnchanged) {
   };
   for (const auto& [content, reply] : cases) {
     write_file(temp.path() / "file.txt", content);
-    EXPECT_EQ(invoke("read_text_file", path_args(temp.path() / "file.txt")).out, reply);
+    EXPECT_EQ(invoke("read_text_file", path_args(temp.path() / "file.txt")).out, reply + "\n");
   }
   write_file(temp.path() / "latin1.txt", "caf\xE9");
   EXPECT_EQ(invoke("read_text_file", path_args(temp.path() / "latin1.txt")).err,
@@ -100,6 +101,42 @@ TEST(CommandTable, ReportsFileErrorsAsTheSystemDescribesThem) {
       EXPECT_EQ(run.exit_code, 1);
     }
   }
+}
+
+TEST(CommandTable, RefusesRelativePathsAndNulBytes) {
+  TempDir temp("zelvano-paths");
+  write_file(temp.path() / "n.txt", "text");
+  const std::string inside = (temp.path() / "n.txt").string();
+  const std::string paths[] = {"n.txt", "./n.txt", "", inside + std::string(1, '\0') + ".evil"};
+  for (const std::string name :
+       {"read_text_file", "read_audio_file", "scan_audio_folder", "get_audio_metadata"}) {
+    for (const auto& path : paths) {
+      // Run from the folder, where a relative path would find the file.
+      const auto run =
+          testing::run_program({"env", "-C", temp.path().string()},
+                               {"--invoke", name, nlohmann::json{{"path", path}}.dump()});
+      EXPECT_EQ(run.err, "forbidden path: " + path + "\n") << name << " " << path;
+      EXPECT_EQ(run.exit_code, 1);
+    }
+  }
+}
+
+TEST(CommandTable, RefusesFilesTooLargeToReadWhole) {
+  TempDir temp("zelvano-huge");
+  for (const char* name : {"huge.txt", "huge.wav"}) {
+    write_file(temp.path() / name, "");
+    fs::resize_file(temp.path() / name, std::uint64_t{1} << 40);  // sparse
+  }
+  EXPECT_EQ(invoke("read_text_file", path_args(temp.path() / "huge.txt")).err,
+            "File too large (os error 27)\n");
+  EXPECT_EQ(invoke("read_audio_file", path_args(temp.path() / "huge.wav")).err,
+            "File too large (os error 27)\n");
+}
+
+TEST(CommandTable, RefusesArgumentsNestedTooDeep) {
+  const auto run = invoke("list_midi_ports", std::string(50'000, '[') + std::string(50'000, ']'));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("nest too deep"), std::string::npos) << run.err;
 }
 
 }  // namespace

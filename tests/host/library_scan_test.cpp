@@ -137,16 +137,16 @@ TEST(LibraryScanCommand, RepliesWithACompactArray) {
   EXPECT_EQ(zelvano::testing::invoke("scan_audio_folder",
                                      nlohmann::json{{"path", temp.path().string()}}.dump())
                 .out,
-            "[]");
+            "[]\n");
   place("plain.wav", temp.path() / "a.wav");
   const std::string wav = (temp.path() / "a.wav").string();
   const auto scan = zelvano::testing::invoke("scan_audio_folder",
                                              nlohmann::json{{"path", temp.path().string()}}.dump());
   const auto single =
       zelvano::testing::invoke("get_audio_metadata", nlohmann::json{{"path", wav}}.dump());
-  EXPECT_EQ(scan.out, "[" + single.out + "]");
-  const auto missing = zelvano::testing::invoke("scan_audio_folder", R"({"path": "no/such dir"})");
-  EXPECT_EQ(missing.err, "Path does not exist: no/such dir\n");
+  EXPECT_EQ(scan.out, "[" + single.out.substr(0, single.out.size() - 1) + "]\n");
+  const auto missing = zelvano::testing::invoke("scan_audio_folder", R"({"path": "/no/such dir"})");
+  EXPECT_EQ(missing.err, "Path does not exist: /no/such dir\n");
 }
 
 TEST(LibraryScanCommand, LeavesOutNamesThatAreNotUtf8WithANote) {
@@ -186,7 +186,7 @@ TEST(LibraryScanCommand, SkipsFoldersItCannotList) {
   for (const auto& record : nlohmann::json::parse(scan(root).out)) names.insert(record["name"]);
   EXPECT_EQ(names, (std::set<std::string>{"a.mp3", "c.mp3"}));
   const auto locked = scan(root / "locked");
-  EXPECT_EQ(locked.out, "[]");
+  EXPECT_EQ(locked.out, "[]\n");
   EXPECT_EQ(locked.exit_code, 0);
   fs::permissions(root / "locked", fs::perms::owner_all);
 }

@@ -133,6 +133,24 @@ TEST(AudioMetadata, RejectsInTheOrderOfWhatWentWrong) {
   for (const auto& [path, text] : cases) EXPECT_EQ(rejection(path), text) << path;
 }
 
+TEST(AudioMetadata, GivesUpSoonOnAGigabyteWithNoAudioInIt) {
+  // Each search for a first frame is bounded, so these answer at once instead of after minutes
+  // (the test's time limit in CMake catches an unbounded search).
+  zelvano::testing::TempDir temp("zelvano-junk");
+  const std::pair<std::string, std::string> cases[] = {
+      {"zeros.mp3", "MPEG: the content could not be read as this format"},
+      {"zeros.aac", "AAC: the content could not be read as this format"},
+      {"zeros.ogg", "Ogg Vorbis: the content could not be read as this format"},
+      {"zeros.flac", "FLAC: the content could not be read as this format"},
+  };
+  for (const auto& [name, text] : cases) {
+    const fs::path junk = temp.path() / name;
+    std::ofstream(junk).close();
+    fs::resize_file(junk, std::uint64_t{1} << 30);  // sparse zeros
+    EXPECT_EQ(rejection(junk.string()), text) << name;
+  }
+}
+
 TEST(AudioMetadata, KeepsThePathAsGiven) {
   fs::current_path(zelvano::testing::audio_fixtures());
   for (const std::string path : {"plain.wav", "./plain.wav", "../audio_fixtures//plain.wav"}) {
@@ -151,7 +169,7 @@ TEST(AudioMetadata, RepliesWithKeysInOrderAndFloatsInShortForm) {
                            std::to_string(fs::file_size(wav)) +
                            ",\"format\":\"wav\",\"duration_sec\":3.0,\"title\":\"plain\","
                            "\"artist\":\"\",\"album\":\"\",\"bitrate\":1411,\"sample_rate\":44100,"
-                           "\"cover_art\":null}");
+                           "\"cover_art\":null}\n");
 
   const std::string tagged = fixture("tagged.wav").string();
   const auto run =
@@ -161,7 +179,7 @@ TEST(AudioMetadata, RepliesWithKeysInOrderAndFloatsInShortForm) {
                          ",\"format\":\"wav\",\"duration_sec\":3.0,\"title\":\"Tone Title\","
                          "\"artist\":\"Zoë Artist\",\"album\":\"Tone Album\",\"bitrate\":1411,"
                          "\"sample_rate\":44100,\"cover_art\":\"" +
-                         data_url("image/png", "cover.png") + "\"}");
+                         data_url("image/png", "cover.png") + "\"}\n");
 
   // A lossy format's length, such as 3.03, goes out as its float's short form, never as the
   // widened double (3.0299999713897705).

@@ -173,6 +173,23 @@ TEST_F(RouterTest, RoutesPageCallsToCommandsAndServices) {
   EXPECT_EQ(call("echo", "{not json").status, 400);
 }
 
+TEST_F(RouterTest, RefusesArgumentsNestedTooDeepAndKeepsAnswering) {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  HttpResponse refused = call("echo", deep);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.body, "arguments are nested too deeply");
+
+  HttpRequest raw{.method = "POST", .path = "/__ipc/echo", .body = "bytes"};
+  raw.headers = {{"zelvano-window", "main"},
+                 {"zelvano-payload", "raw"},
+                 {"zelvano-args", std::string(10'000, '{')}};
+  EXPECT_EQ(request(raw).status, 400);
+
+  // Deep, but within the bound: parsed and answered as usual.
+  const std::string nested = std::string(500, '[') + std::string(500, ']');
+  EXPECT_EQ(call("echo", nested).body, nested);
+}
+
 TEST(MimeTypes, NamesTypesByExtensionInAnyCase) {
   const std::pair<const char*, const char*> cases[] = {
       {"a.MP3", "audio/mpeg"},

@@ -149,20 +149,20 @@ class SettingsCommands : public ::testing::Test {
 
 TEST_F(SettingsCommands, SavesAndReadsBackInTheirExactForms) {
   auto got = zelvano::testing::invoke("get_app_settings", "{}", env());
-  EXPECT_EQ(got.out, kDefault);
+  EXPECT_EQ(got.out, std::string(kDefault) + "\n");
   const auto saved = zelvano::testing::invoke(
       "save_app_settings",
       R"({"settings": {"music_volume": 0.85, "sfx_volume": 1, "duck_amount": 1e40, "last_folder": "/a \"b\""}})",
       env());
-  EXPECT_EQ(saved.out, "null");
+  EXPECT_EQ(saved.out, "null\n");
   EXPECT_EQ(saved.exit_code, 0) << saved.err;
   EXPECT_EQ(read_file(file()),
             "{\n  \"music_volume\": 0.85,\n  \"sfx_volume\": 1.0,\n  \"duck_amount\": null,\n"
             "  \"last_folder\": \"/a \\\"b\\\"\"\n}");
   got = zelvano::testing::invoke("get_app_settings", R"({"app": "ignored"})", env());
-  EXPECT_EQ(
-      got.out,
-      R"({"music_volume":0.85,"sfx_volume":1.0,"duck_amount":null,"last_folder":"/a \"b\""})");
+  EXPECT_EQ(got.out,
+            R"({"music_volume":0.85,"sfx_volume":1.0,"duck_amount":null,"last_folder":"/a \"b\""})"
+            "\n");
 }
 
 TEST_F(SettingsCommands, LeavesTheFileAsItWasWhenTheArgumentIsRejected) {

@@ -15,7 +15,7 @@ Reply CommandService::call(const ServiceCall& call) {
   try {
     return handler->second(call);
   } catch (const ArgumentError& error) {
-    return Reply::error(error.what());
+    return Reply::error(error.text);
   } catch (const nlohmann::json::exception& error) {
     return Reply::error(std::string("invalid arguments: ") + error.what());
   }

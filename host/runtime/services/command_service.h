@@ -27,9 +27,11 @@ class CommandService : public Service {
   std::map<std::string, Handler, std::less<>> commands_;
 };
 
-/// Thrown by argument readers; the service rejects the call with its text.
+/// Thrown by argument readers; the service rejects the call with its text. The text is kept
+/// whole, NUL bytes included (what() would end at the first one).
 struct ArgumentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit ArgumentError(const std::string& text) : std::runtime_error(text), text(text) {}
+  std::string text;
 };
 
 /// The arguments object of a call (for raw calls, the Zelvano-Args object).

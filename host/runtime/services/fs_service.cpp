@@ -111,7 +111,10 @@ Reply read_directory(const ServiceCall& call) {
   for (fs::directory_iterator it(checked_path(call, "path"), error), end; !error && it != end;
        it.increment(error)) {
     std::error_code ignored;
-    entries.push_back({{"name", it->path().filename().string()},
+    // The page could not name such an entry back to us; the folder scan skips them too.
+    const std::string name = it->path().filename().string();
+    if (!is_valid_utf8(name)) continue;
+    entries.push_back({{"name", name},
                        {"isFile", it->is_regular_file(ignored)},
                        {"isDirectory", it->is_directory(ignored)},
                        {"isSymlink", it->is_symlink(ignored)}});

@@ -1,6 +1,8 @@
 // Opens web, mail and phone addresses with the system's default handler; nothing else.
 
-#include <regex>
+#include <array>
+#include <cctype>
+#include <string_view>
 
 #include "runtime/app.h"
 #include "runtime/services/command_service.h"
@@ -10,14 +12,26 @@ namespace zelvano::runtime {
 
 namespace {
 
-bool openable_address(const std::string& address) {
-  static const std::regex kPattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
+// Longer than any address a person follows; checked before anything else looks at the text.
+constexpr std::size_t kMaxAddressLength = 8192;
+constexpr std::array<std::string_view, 4> kSchemes = {"mailto:", "tel:", "http://", "https://"};
+
+bool is_word_character(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+/// A scheme of kSchemes, then a word character, then at least one more character.
+bool openable_address(std::string_view address) {
+  if (address.size() > kMaxAddressLength) return false;
   // Whitespace and control characters have no place in an address and could smuggle a
   // second argument or header into the handler.
   for (unsigned char c : address) {
     if (c <= 0x20 || c == 0x7F) return false;
   }
-  return std::regex_match(address, kPattern);
+  for (std::string_view scheme : kSchemes) {
+    if (!address.starts_with(scheme)) continue;
+    const std::string_view rest = address.substr(scheme.size());
+    return rest.size() >= 2 && is_word_character(static_cast<unsigned char>(rest.front()));
+  }
+  return false;
 }
 
 }  // namespace
