@@ -78,7 +78,13 @@ void App::invoke(PageCall call, std::function<void(Reply)> done) {
   // The system's own commands run one at a time, in arrival order, never access-checked.
   command_thread_.submit([this, call = std::move(call), done = std::move(done)] {
     CommandCall command{call.name, call.payload, call.caller.window_label, *this};
-    std::optional<Reply> reply = command_handler_ ? command_handler_(command) : std::nullopt;
+    std::optional<Reply> reply;
+    try {
+      reply = command_handler_ ? command_handler_(command) : std::nullopt;
+    } catch (const std::exception& error) {
+      // No failure of a command ends the process, nor the thread every later command needs.
+      reply = Reply::error(error.what());
+    }
     done(reply ? std::move(*reply) : Reply::error("Command " + call.name + " not found"));
   });
 }

@@ -45,7 +45,11 @@ Reply Reply::error(std::string text) {
 std::string Reply::body() const {
   switch (kind_) {
     case Kind::Json:
-      return json_text_.empty() ? json_.dump() : json_text_;
+      // A text that is not UTF-8 (a name from the disk) goes out with replacement characters
+      // rather than ending the process with the writer's exception.
+      return json_text_.empty()
+                 ? json_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 : json_text_;
     case Kind::Bytes:
       return std::string(bytes_.begin(), bytes_.end());
     case Kind::Error:
