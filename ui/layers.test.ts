@@ -21,7 +21,7 @@ describe("page layer lint", () => {
   it.each([
     ["ui/state/probe.ts", 'import { dialog } from "../shell/dialog";', true],
     ["ui/state/probe.ts", 'import { newId } from "../lib/helpers";', false],
-    ["ui/lib/probe.ts", 'import { isHost } from "../runtime";', true],
+    ["ui/lib/probe.ts", 'import { isHostRuntime } from "../runtime";', true],
     ["ui/bridge/probe.ts", 'export const load = () => import("../state/pads");', true],
     ["ui/audio/probe.ts", 'export * from "../pads/sfxEngine";', true],
     ["ui/pads/probe.ts", 'import { Button } from "../shell/controls/Button";', true],

@@ -1,5 +1,6 @@
 // The start-up script placed before the page's own scripts: the host object through which
-// the page reaches us, and the alert, notification and "_blank" link replacements.
+// the page reaches us (its addresses; the page owns listening), and the alert, notification
+// and "_blank" link replacements.
 
 #include "runtime/router.h"
 
@@ -14,7 +15,6 @@ constexpr const char* kInitScript = R"JS(
   var origin = window.location.origin;
   var ipcBase = config.ipcBase || origin + "/__ipc";
   var assetBase = config.assetBase || origin + "/__asset/";
-  var listeners = new Map();
 
   function call(name, args) {
     return fetch(ipcBase + "/" + encodeURIComponent(name), {
@@ -33,18 +33,9 @@ constexpr const char* kInitScript = R"JS(
       ipcBase: ipcBase,
       assetBase: assetBase,
       eventsUrl: config.transport === "serve" ? origin + "/__events" : null,
-      listeners: listeners,
-      dispatch: function (event, payload) {
-        var handlers = listeners.get(event);
-        if (!handlers) return;
-        handlers.forEach(function (handler, id) {
-          try {
-            handler({ event: event, id: id, payload: payload });
-          } catch (error) {
-            console.error(error);
-          }
-        });
-      },
+      // Where the host delivers events. The page's runtime puts its own dispatcher here when
+      // it loads; until then nothing listens, so an event goes nowhere.
+      dispatch: function () {},
     },
   });
 

@@ -114,7 +114,7 @@ async function closeListenerReady(page) {
   await eventually(
     () =>
       page.evaluate(
-        (event) => window.__ZELVANO_INTERNALS__.listeners.get(event)?.size > 0,
+        (event) => window.__ZELVANO_INTERNALS__.listeners?.get(event)?.size > 0,
         closeEvent,
       ),
     "the page's close listener",

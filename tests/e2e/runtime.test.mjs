@@ -76,7 +76,7 @@ describe("the page", () => {
     await rootRendered(page);
     // The listener is registered once event|listen has answered; wait for the host to know it.
     await eventually(
-      () => page.evaluate(() => window.__ZELVANO_INTERNALS__.listeners.size > 0),
+      () => page.evaluate(() => window.__ZELVANO_INTERNALS__.listeners?.size > 0),
       "the page's close listener",
     );
     const reply = await invokeInPage(page, "window|close", { label: "main" });

@@ -1,6 +1,8 @@
 // The page's way to the host: whether it runs inside it, its command and event interface
 // (loaded once, on first use), and the host's two library commands.
 
+import { isHostRuntime } from "../runtime/host";
+
 /** What the host answers per audio file; keys as the host writes them. */
 export interface AudioMetadata {
   /** For a folder scan: the folder path the page sent, joined with the names below it. */
@@ -31,9 +33,7 @@ export interface HostApi {
   listen<T>(event: string, handler: (event: { payload: T }) => void): Promise<() => Promise<void>>;
 }
 
-/** True inside the host's web view; fixed when the page loads. */
-export const isHostRuntime: boolean =
-  typeof window !== "undefined" && window.__ZELVANO_INTERNALS__ !== undefined;
+export { isHostRuntime };
 
 let hostApi: HostApi | null = null;
 let hostApiLoad: Promise<HostApi | null> | null = null;

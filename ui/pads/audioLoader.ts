@@ -1,7 +1,7 @@
 // Reads the bytes behind a media reference and decodes them once per page: every later play of
 // the same reference gets the same buffer at once.
 
-import { invoke, isHost } from "../runtime";
+import { invoke, isHostRuntime } from "../runtime";
 import { classifyMediaReference } from "../lib/mediaReference";
 import { loadableUrl } from "../runtime/assetUrl";
 import type { MediaReference } from "../lib/mediaTypes";
@@ -19,7 +19,7 @@ const inFlight = new Map<MediaReference, Promise<AudioBuffer>>();
  * back as bytes that fail later, at decoding.
  */
 export async function readAudioBytes(reference: MediaReference): Promise<ArrayBuffer> {
-  if (isHost() && classifyMediaReference(reference) === "path") {
+  if (isHostRuntime && classifyMediaReference(reference) === "path") {
     const bytes = await invoke<Uint8Array>("read_audio_file", { path: reference });
     // Decoding takes the buffer over, and the reply may be a view into a larger one.
     return bytes.slice().buffer;

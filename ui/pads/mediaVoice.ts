@@ -1,8 +1,8 @@
 // A clip the audio graph cannot decode, played through a media element straight to the output.
 
-import { isHost } from "../runtime";
 import { classifyMediaReference } from "../lib/mediaReference";
 import { assetUrlOf, loadableUrl } from "../runtime/assetUrl";
+import { isHostRuntime } from "../runtime/host";
 import type { MediaReference } from "../lib/mediaTypes";
 
 export interface MediaVoiceOptions {
@@ -71,7 +71,7 @@ export function startMediaVoice(
         () => begin(reference),
       );
   } else {
-    begin(kind === "path" && isHost() ? assetUrlOf(reference) : loadableUrl(reference));
+    begin(kind === "path" && isHostRuntime ? assetUrlOf(reference) : loadableUrl(reference));
   }
 
   return {

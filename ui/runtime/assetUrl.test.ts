@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { loadableUrl } from "./assetUrl";
 
 describe("loadableUrl", () => {
@@ -6,10 +6,13 @@ describe("loadableUrl", () => {
     delete window.__ZELVANO_INTERNALS__;
   });
 
-  it("re-homes an asset URL from the other transport to this run's asset base", () => {
+  it("re-homes an asset URL from the other transport to this run's asset base", async () => {
+    // Whether the page is in the host is fixed when it loads: a fresh module, as at a page load.
+    vi.resetModules();
     window.__ZELVANO_INTERNALS__ = {
       assetBase: "http://127.0.0.1:4000/__asset/",
     } as NonNullable<Window["__ZELVANO_INTERNALS__"]>;
+    const { loadableUrl } = await import("./assetUrl");
     expect(loadableUrl("asset://localhost/%2Fm%2Fa%20b.wav")).toBe(
       "http://127.0.0.1:4000/__asset/%2Fm%2Fa%20b.wav",
     );

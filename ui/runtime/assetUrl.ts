@@ -1,7 +1,8 @@
 // URLs the page loads media from, through this run's transport.
 
 import { assetFilePath } from "../lib/mediaReference";
-import { convertFileSrc, isHost } from "./core";
+import { convertFileSrc } from "./core";
+import { isHostRuntime } from "./host";
 
 /** The asset-protocol URL of a local file for this page's transport. */
 export function assetUrlOf(path: string): string {
@@ -14,6 +15,6 @@ export function assetUrlOf(path: string): string {
  * window still plays when served, and the other way round.
  */
 export function loadableUrl(reference: string): string {
-  const path = isHost() ? assetFilePath(reference) : null;
+  const path = isHostRuntime ? assetFilePath(reference) : null;
   return path === null ? reference : assetUrlOf(path);
 }

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { convertFileSrc, invoke, isHost, type HostInternals } from "./core";
+import { convertFileSrc, invoke, type HostInternals } from "./core";
+import { isHostRuntime } from "./host";
 import { writeFile } from "./fs";
 
 interface SentRequest {
@@ -39,7 +40,7 @@ afterEach(() => {
 
 describe("outside the host", () => {
   it("reports no host and refuses calls", async () => {
-    expect(isHost()).toBe(false);
+    expect(isHostRuntime).toBe(false);
     await expect(invoke("app|name")).rejects.toThrow("Not running inside the Zelvano host");
   });
 });

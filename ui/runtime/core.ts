@@ -1,31 +1,8 @@
 // The page's end of the wire: calls to the host, their replies, and file URLs.
 
-/** What a listener receives when the host delivers an event. */
-export interface HostEvent<T> {
-  event: string;
-  id: number;
-  payload: T;
-}
+import { hostInternals, type HostInternals } from "./host";
 
-/** The object the host's start-up script defines before the page's own scripts run. */
-export interface HostInternals {
-  label: string;
-  transport: "window" | "serve";
-  /** Absolute, without a trailing slash. */
-  ipcBase: string;
-  /** Absolute, with a trailing slash. */
-  assetBase: string;
-  /** The Server-Sent Events stream in serve mode; null in the window. */
-  eventsUrl: string | null;
-  listeners: Map<string, Map<number, (event: HostEvent<unknown>) => void>>;
-  dispatch(event: string, payload: unknown): void;
-}
-
-declare global {
-  interface Window {
-    __ZELVANO_INTERNALS__?: HostInternals;
-  }
-}
+export type { HostEvent, HostInternals } from "./host";
 
 /** Arguments of a call: a JSON object, or bytes that travel raw. */
 export type InvokeArgs =
@@ -34,18 +11,6 @@ export type InvokeArgs =
 export interface InvokeOptions {
   /** With raw bytes, the service call's other arguments (such as the path to write to). */
   argsBesideBytes?: Record<string, unknown>;
-}
-
-/** True inside the Zelvano host; false in a plain browser. */
-export function isHost(): boolean {
-  return typeof window !== "undefined" && window.__ZELVANO_INTERNALS__ !== undefined;
-}
-
-/** The host object; throws outside the host. */
-export function hostInternals(): HostInternals {
-  const internals = typeof window === "undefined" ? undefined : window.__ZELVANO_INTERNALS__;
-  if (!internals) throw new Error("Not running inside the Zelvano host");
-  return internals;
 }
 
 /** The bytes of a raw payload, or null when the arguments travel as JSON. */

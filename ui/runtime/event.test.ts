@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { HostEvent, HostInternals } from "./core";
+import type { HostEvent } from "./core";
 import { listen } from "./event";
 
 interface Call {
@@ -7,22 +7,18 @@ interface Call {
   args: Record<string, unknown>;
 }
 
-/** The host object as the window carrier's start-up script defines it, and a host answering
- * event|listen with fresh listener ids. */
+/** The host object as the window carrier's start-up script defines it (its dispatch drops
+ * everything until the page's takes over), and a host answering event|listen with fresh ids. */
 function installWindowHost(): Call[] {
   const calls: Call[] = [];
   let nextListenerId = 41;
-  const listeners: HostInternals["listeners"] = new Map();
   window.__ZELVANO_INTERNALS__ = {
     label: "main",
     transport: "window",
     ipcBase: "zelvano://localhost/__ipc",
     assetBase: "asset://localhost/",
     eventsUrl: null,
-    listeners,
-    dispatch(event, payload) {
-      for (const [id, handler] of listeners.get(event) ?? []) handler({ event, id, payload });
-    },
+    dispatch: () => {},
   };
   vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
     const name = decodeURIComponent(url.slice("zelvano://localhost/__ipc/".length));
@@ -81,6 +77,32 @@ describe("listen", () => {
       async () => new Response("Command event|listen not allowed by ACL", { status: 400 }),
     );
     await expect(listen("tick", () => {})).rejects.toBe("Command event|listen not allowed by ACL");
-    expect(window.__ZELVANO_INTERNALS__!.listeners.get("tick")?.size ?? 0).toBe(0);
+    expect(window.__ZELVANO_INTERNALS__!.listeners?.get("tick")?.size ?? 0).toBe(0);
+  });
+
+  it("hands an event to every listener when one of them throws", async () => {
+    const seen: unknown[] = [];
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    await listen("tick", () => {
+      throw new Error("listener failed");
+    });
+    await listen("tick", (event) => seen.push(event.payload));
+    dispatch("tick", 1);
+
+    expect(seen).toEqual([1]);
+    expect(error).toHaveBeenCalledWith(new Error("listener failed"));
+    error.mockRestore();
+  });
+
+  it("shares one set of listeners with another copy of the runtime on the page", async () => {
+    const seen: string[] = [];
+    await listen("tick", () => seen.push("app"));
+    // A second bundle with its own copy of this module, as a test page or a lazy chunk has.
+    vi.resetModules();
+    const other = await import("./event");
+    await other.listen("tick", () => seen.push("other"));
+    dispatch("tick", 1);
+
+    expect(seen).toEqual(["app", "other"]);
   });
 });

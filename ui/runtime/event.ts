@@ -1,9 +1,11 @@
 // Events between host and page. The host delivers through the host object's dispatch, which
-// the window carrier calls directly and serve mode feeds from one Server-Sent Events stream.
+// the window carrier calls directly and serve mode feeds from one Server-Sent Events stream;
+// the page's dispatcher and its listeners are ui/runtime/host's.
 
-import { hostInternals, invoke, type HostEvent, type HostInternals } from "./core";
+import { invoke } from "./core";
+import { hostInternals, hostListeners, type HostEvent, type HostInternals } from "./host";
 
-export type { HostEvent } from "./core";
+export type { HostEvent } from "./host";
 export type EventHandler<T> = (event: HostEvent<T>) => void;
 export type UnlistenFn = () => Promise<void>;
 
@@ -24,17 +26,18 @@ function ensureEventStream(host: HostInternals): void {
 /** Calls `handler` for each delivery of `event` until the returned function is called. */
 export async function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
   const host = hostInternals();
+  const listeners = hostListeners(host);
   ensureEventStream(host);
   // Asked of the host first, so the access check decides whether the page may listen.
   const id = await invoke<number>("event|listen", { event, handler: nextHandlerNumber++ });
-  let handlers = host.listeners.get(event);
+  let handlers = listeners.get(event);
   if (!handlers) {
     handlers = new Map();
-    host.listeners.set(event, handlers);
+    listeners.set(event, handlers);
   }
   handlers.set(id, handler as EventHandler<unknown>);
   return async () => {
-    host.listeners.get(event)?.delete(id);
+    listeners.get(event)?.delete(id);
     await invoke("event|unlisten", { event, eventId: id });
   };
 }

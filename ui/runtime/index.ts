@@ -1,7 +1,9 @@
 // The page half of the host runtime. Import services by name: `dialog.open`, `fs.readFile`.
 
-export { convertFileSrc, invoke, isHost } from "./core";
-export type { HostEvent, HostInternals, InvokeArgs, InvokeOptions } from "./core";
+export { convertFileSrc, invoke } from "./core";
+export type { InvokeArgs, InvokeOptions } from "./core";
+export { isHostRuntime } from "./host";
+export type { HostEvent, HostInternals } from "./host";
 export { emit, listen } from "./event";
 export type { EventHandler, UnlistenFn } from "./event";
 export { getCurrentWindow, HostWindow } from "./window";

@@ -1,6 +1,7 @@
 // The page's window, driven through the host's window service.
 
-import { hostInternals, invoke } from "./core";
+import { invoke } from "./core";
+import { hostInternals } from "./host";
 
 export interface PhysicalSize {
   width: number;
