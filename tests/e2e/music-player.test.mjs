@@ -498,6 +498,54 @@ describe("rendered offline", () => {
     assert.ok(Math.abs(result.reported.afterBrake - 1.65) < 0.003, JSON.stringify(result));
   });
 
+  it("scratches backwards at the drag's speed and stops at 0:00 instead of wrapping", async () => {
+    const result = await page.evaluate(async () => {
+      const { offlineRig } = window.musicTest;
+      const rate = 48000;
+      // Every sample tells its position: 0.5 at 0:00 rising to 1 at the end (10 s).
+      const rig = offlineRig({ seconds: 0.8, channels: 1 });
+      const track = rig.context.createBuffer(1, rate * 10, rate);
+      const data = track.getChannelData(0);
+      for (let i = 0; i < data.length; i++) data[i] = 0.5 + i / rate / 20;
+      rig.player.buffer = track;
+      rig.player.track = { id: "ramp", durationSec: 10, bpm: 120 };
+      rig.player.volume = 1;
+      rig.player.seek(0.3);
+      const reported = [];
+      rig.player.setEventHandlers({ onTimeUpdate: (t) => reported.push(t) });
+      rig.at(0.1, () => rig.player.startScratch());
+      // Backwards at twice normal speed, one frame every 10 ms, down to 0 and held there.
+      for (let k = 1; k <= 50; k++) {
+        rig.at(0.1 + k * 0.01, () => {
+          rig.player.scratch(0.3 - k * 0.02);
+          rig.frame();
+        });
+      }
+      rig.at(0.7, () => rig.player.stopScratch());
+      const [output] = await rig.render();
+      const at = (t) => (output[Math.round(t * rate)] - 0.5) * 20;
+      return {
+        // Heard positions once the voice is up to speed: falling.
+        heard: [0.18, 0.22, 0.26].map(at),
+        // After the filter's start transient.
+        loudest: Math.max(...output.slice(0.15 * rate)),
+        last: reported.at(-1),
+        state: rig.player.getState(),
+        position: rig.player.getCurrentTime(),
+      };
+    });
+    const [a, b, c] = result.heard;
+    assert.ok(a > b && b > c, JSON.stringify(result));
+    // About two seconds of track per second of drag.
+    assert.ok(Math.abs((a - c) / 0.08 - 2) < 0.3, JSON.stringify(result));
+    // Never the end of the track (a value near 1), which a wrap would play.
+    assert.ok(result.loudest < 0.6, JSON.stringify(result));
+    assert.deepEqual(
+      { last: result.last, state: result.state, position: result.position },
+      { last: 0, state: "stopped", position: 0 },
+    );
+  });
+
   it("repeats an echo every beat, each repeat the feedback times the last", async () => {
     const repeats = await page.evaluate(async () => {
       const { offlineRig } = window.musicTest;

@@ -102,7 +102,10 @@ function liveRig() {
 function offlineRig({ seconds, sampleRate = 48000, channels = 2, loadBuffer = null }) {
   const context = new OfflineAudioContext(channels, Math.round(seconds * sampleRate), sampleRate);
   const buffers = new TrackBufferCache({ context: () => context });
-  let frames = 0;
+  // Offline time does not follow the page's frames: the test runs them with `frame()`, on a
+  // page clock that is the audio clock.
+  const pending = new Map();
+  let nextFrame = 0;
   const player = new MusicPlayer({
     context: () => context,
     musicInput: () => null,
@@ -110,15 +113,24 @@ function offlineRig({ seconds, sampleRate = 48000, channels = 2, loadBuffer = nu
     loadBuffer: loadBuffer ? (url) => loadBuffer(context, url) : (url) => buffers.load(url),
     detectTempo: async () => 0,
     writeTempo: () => {},
-    // Offline time does not follow the page's frames: ticks are left to the test.
-    requestFrame: () => ++frames,
-    cancelFrame: () => {},
+    requestFrame: (callback) => {
+      pending.set(++nextFrame, callback);
+      return nextFrame;
+    },
+    cancelFrame: (id) => pending.delete(id),
+    now: () => context.currentTime * 1000,
   });
   let failure = null;
   return {
     context,
     buffers,
     player,
+    /** Runs the display-frame callbacks the player has asked for. */
+    frame() {
+      const due = [...pending.values()];
+      pending.clear();
+      for (const callback of due) callback();
+    },
     at(time, action) {
       context.suspend(time).then(async () => {
         try {
