@@ -9,17 +9,10 @@ import { TrackBufferCache } from "../../ui/music/trackBuffers";
 import { getAudioContext } from "../../ui/audio/audioContext";
 import { SfxEngine } from "../../ui/pads/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
+import { offlineRender, sleep, waitFor } from "./offlineRender";
 
-const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
-
-/** Resolves once `check` is true, asked every 10 ms; gives up after 15 s. */
-async function waitFor(check, what) {
-  const deadline = performance.now() + 15_000;
-  while (!check()) {
-    if (performance.now() > deadline) throw new Error(`gave up waiting for ${what}`);
-    await sleep(10);
-  }
-}
+/** Waits up to 15 s: a decode or a tempo analysis may be slow on a busy machine. */
+const waitLong = (check, what) => waitFor(check, what, 15_000);
 
 /** Every event the player fires, in order, as [name, ...arguments]. */
 function recordEvents(player, extra = {}) {
@@ -120,7 +113,6 @@ function offlineRig({ seconds, sampleRate = 48000, channels = 2, loadBuffer = nu
     cancelFrame: (id) => pending.delete(id),
     now: () => context.currentTime * 1000,
   });
-  let failure = null;
   return {
     context,
     buffers,
@@ -131,23 +123,7 @@ function offlineRig({ seconds, sampleRate = 48000, channels = 2, loadBuffer = nu
       pending.clear();
       for (const callback of due) callback();
     },
-    at(time, action) {
-      context.suspend(time).then(async () => {
-        try {
-          await action();
-        } catch (error) {
-          failure ??= error;
-        }
-        await context.resume();
-      });
-    },
-    async render() {
-      const rendered = await context.startRendering();
-      if (failure) throw failure;
-      return Array.from({ length: rendered.numberOfChannels }, (_, channel) =>
-        Array.from(rendered.getChannelData(channel)),
-      );
-    },
+    ...offlineRender(context),
   };
 }
 
@@ -162,4 +138,4 @@ window.zelvanoMusic = {
   persistUserAudio,
   TrackBufferCache,
 };
-window.musicTest = { liveRig, offlineRig, recordEvents, sleep, trackOf, waitFor };
+window.musicTest = { liveRig, offlineRig, recordEvents, sleep, trackOf, waitFor: waitLong };

@@ -5,6 +5,7 @@ import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/au
 import { padKey } from "../../ui/pads/padKey";
 import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
+import { offlineRender, sleep, waitFor } from "./offlineRender";
 
 window.zelvanoPads = {
   assetUrlOf,
@@ -27,42 +28,14 @@ function offlineRig({ seconds, sampleRate, channels = 2 }) {
   const context = new OfflineAudioContext(channels, Math.round(seconds * sampleRate), sampleRate);
   const engine = new SfxEngine(() => context);
   engine.init();
-  let failure = null;
   return {
     context,
     engine,
     async decode(url) {
       return context.decodeAudioData(await (await fetch(url)).arrayBuffer());
     },
-    at(time, action) {
-      context.suspend(time).then(async () => {
-        try {
-          await action();
-        } catch (error) {
-          failure ??= error;
-        }
-        await context.resume();
-      });
-    },
-    async render() {
-      const rendered = await context.startRendering();
-      if (failure) throw failure;
-      return Array.from({ length: rendered.numberOfChannels }, (_, channel) =>
-        Array.from(rendered.getChannelData(channel)),
-      );
-    },
+    ...offlineRender(context),
   };
-}
-
-const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
-
-/** Resolves once `check` is true, asked every 10 ms; gives up after 10 s. */
-async function waitFor(check, what) {
-  const deadline = performance.now() + 10_000;
-  while (!check()) {
-    if (performance.now() > deadline) throw new Error(`gave up waiting for ${what}`);
-    await sleep(10);
-  }
 }
 
 window.padsTest = { offlineRig, sleep, waitFor };

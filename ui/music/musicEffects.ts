@@ -10,22 +10,13 @@ import {
   returnLimiterCurve,
   type EffectType,
 } from "./effectMath";
+import { disconnectQuietly } from "./quietNodes";
 
 const MIX_TIME_CONSTANT = 0.05;
 const TIME_TIME_CONSTANT = 0.01;
 const ECHO_DARKENING_HZ = 4000;
 const REVERB_SECONDS = 2.5;
 const REVERB_DECAY = 0.1;
-
-function disconnectQuietly(node: AudioNode, destination?: AudioNode | AudioParam): void {
-  try {
-    if (destination instanceof AudioParam) node.disconnect(destination);
-    else if (destination) node.disconnect(destination);
-    else node.disconnect();
-  } catch {
-    // not connected
-  }
-}
 
 export class MusicEffects {
   readonly inputNode: GainNode;

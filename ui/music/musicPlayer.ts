@@ -28,6 +28,7 @@ import {
   type PlayerTrack,
   type TransitionMode,
 } from "./playerTypes";
+import { disconnectQuietly, stopQuietly } from "./quietNodes";
 import { reversedCopy, ScratchMotion } from "./scratchMotion";
 import { TRACK_DECODE_FAILED } from "./trackBuffers";
 
@@ -62,24 +63,6 @@ export interface PlayerDeps {
 interface Loaded {
   buffer: AudioBuffer | null;
   error: string | null;
-}
-
-function stopQuietly(source: AudioScheduledSourceNode | null, when?: number): void {
-  if (!source) return;
-  source.onended = null;
-  try {
-    source.stop(when);
-  } catch {
-    // already stopped
-  }
-}
-
-function disconnectQuietly(node: AudioNode | null): void {
-  try {
-    node?.disconnect();
-  } catch {
-    // not connected
-  }
 }
 
 export class MusicPlayer {
