@@ -61,7 +61,7 @@ try {
       );
       /** Milliseconds from load() to the first non-zero sample on the master analyser. */
       const loadToSound = async (rig) => {
-        const analyser = rig.mixer.getMasterAnalyser();
+        const analyser = rig.mixer.build().masterAnalyser;
         const samples = new Float32Array(analyser.fftSize);
         const start = performance.now();
         await rig.player.load(trackOf("bench", path), true);

@@ -7,6 +7,7 @@ import { buildOverviewPeaks, buildZoomPeaks } from "../../ui/music/peaks";
 import { detectTempo } from "../../ui/music/tempo";
 import { TrackBufferCache } from "../../ui/music/trackBuffers";
 import { getAudioContext } from "../../ui/audio/audioContext";
+import { Mixer } from "../../ui/audio/mixer";
 import { SfxEngine } from "../../ui/pads/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
 import { offlineRender, sleep, waitFor } from "./offlineRender";
@@ -50,22 +51,22 @@ function trackOf(id, url, bpm = 120) {
   };
 }
 
-/** A player on the page's live context playing into its own mixer's music bus. */
+/** A player on the page's live context playing into a mixer of its own, beside a pad engine. */
 function liveRig() {
   const context = getAudioContext();
-  const mixer = new SfxEngine(() => context);
-  mixer.init();
+  const mixer = new Mixer(() => context);
+  const pads = new SfxEngine(() => context, mixer);
   const buffers = new TrackBufferCache({ context: () => context });
   const tempos = [];
   const player = new MusicPlayer({
     context: () => context,
-    musicInput: () => mixer.getMusicGainNode(),
-    stopAllSfx: (fade) => mixer.stopAllSfx(fade),
+    musicInput: () => mixer.musicInput(),
+    stopAllSfx: (fade) => pads.stopAllSfx(fade),
     loadBuffer: (url) => buffers.load(url),
     detectTempo,
     writeTempo: (id, bpm) => tempos.push([id, bpm]),
   });
-  const analyser = mixer.getMasterAnalyser();
+  const analyser = mixer.build().masterAnalyser;
   const samples = new Float32Array(analyser.fftSize);
   /** The master output's peak over the analyser's last window. */
   const level = () => {

@@ -1,6 +1,7 @@
 // The page's one music player, playing into the music bus of the shared audio graph.
 
 import { getAudioContext } from "../audio/audioContext";
+import { mixer } from "../audio/mixer";
 import { sfxEngine } from "../pads/sfxEngine";
 import { useLibrary } from "../state/library";
 import { forwardEffectsTo } from "../state/settings";
@@ -10,7 +11,7 @@ import { trackBuffers } from "./trackBuffers";
 
 export const musicPlayer = new MusicPlayer({
   context: getAudioContext,
-  musicInput: () => sfxEngine.getMusicGainNode(),
+  musicInput: () => mixer.musicInput(),
   stopAllSfx: (fade) => sfxEngine.stopAllSfx(fade),
   loadBuffer: (url) => trackBuffers.load(url),
   detectTempo,
