@@ -15,34 +15,22 @@ import {
   sessionCookie,
   startHost,
 } from "../helpers/host.mjs";
-import { servePageModule } from "../helpers/pageModule.mjs";
+import {
+  defaultSceneImported,
+  inScenesPage,
+  serveScenesModule,
+  storedState,
+  userMediaOf as userMedia,
+} from "../helpers/scenePage.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
 let scenesModule;
 before(async () => {
-  scenesModule = await servePageModule("tests/helpers/scenes-entry.ts");
+  scenesModule = await serveScenesModule();
 });
 after(() => scenesModule.close());
 
 const invalidFileMessage = "zelvano: message box: Invalid .zelvano file: failed to import.";
-
-/** What the page has stored under a store's key: the document's `state`. */
-function storedState(page, key) {
-  return page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? "null")?.state, key);
-}
-
-// Copying the default scene's 36 clips takes seconds; a loaded machine may take many more
-// than `eventually` waits, so this wait only gives up far beyond any healthy run.
-const defaultSceneGiveUpMs = 120_000;
-
-/** Resolves once the page's own start-up has imported the default scene. */
-async function defaultSceneImported(page) {
-  const deadline = Date.now() + defaultSceneGiveUpMs;
-  while (!(await storedState(page, "zelvano-settings-v2"))?.hasLoadedDefaultScene) {
-    if (Date.now() > deadline) throw new Error("gave up waiting for the default scene import");
-    await new Promise((later) => setTimeout(later, 100));
-  }
-}
 
 /**
  * A host (with dialogs answered from `answers` when given) and its page, ended with the test,
@@ -63,13 +51,7 @@ async function openScenePage(t, { answers } = {}) {
   return { ...opened, files: files.dir };
 }
 
-/** Runs `body(arg)` in the page once the scenes module is imported there as `window.scenesTest`. */
-async function inPage(page, body, arg) {
-  await page.evaluate(async (moduleUrl) => {
-    window.scenesTest ??= await import(moduleUrl);
-  }, scenesModule.url);
-  return page.evaluate(body, arg);
-}
+const inPage = inScenesPage;
 
 /** Every entry's header fields as Python's zipfile reads them. */
 function zipInfo(path) {
@@ -128,8 +110,6 @@ function assetPath(reference) {
   assert.ok(pathname.startsWith("/__asset/"), reference);
   return decodeURIComponent(pathname.slice("/__asset/".length));
 }
-
-const userMedia = (host) => join(host.appDataDir, "user_media");
 
 /** The copies in user_media that are not in `before`. */
 const newCopies = (host, before) =>

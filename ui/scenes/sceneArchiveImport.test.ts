@@ -14,6 +14,7 @@ import {
 } from "../../tests/helpers/sceneFixtures";
 import { DEFAULT_PAD_SETTINGS, type BankMeta, type Pad } from "../state/padRecords";
 import { useScenes, type Scene } from "../state/scenes";
+import { installFailingStorage, quotaError } from "../state/testing";
 import { writeSceneArchive } from "./sceneArchiveExport";
 import { importZelvanoFileToStore, readSceneArchive } from "./sceneArchiveImport";
 
@@ -183,23 +184,40 @@ describe("pad references from a scene file", () => {
       [42, ""],
       ["", ""],
       ["data:audio/wav;base64,AAAA", "data:audio/wav;base64,AAAA"],
+      ["DATA:audio/wav;base64,AAAA", "DATA:audio/wav;base64,AAAA"],
       ["/home/op/a.wav", "/home/op/a.wav"],
-      ["C:\\Show\\a.wav", "C:\\Show\\a.wav"],
+      ["C:\\Show\\a.wav", ""],
+      ["file:///home/op/a.wav", ""],
+      ["FILE:/home/op/a.wav", ""],
+      ["ftp://example.com/a.wav", ""],
+      ["ws://127.0.0.1:9/a", ""],
+      ["blob:http://127.0.0.1:17439/0b6c3f2e-4c8a-4f3e", ""],
+      ["HtTpS://example.com/a.wav", ""],
+      ["//server/share/a.wav", ""],
+      [" /home/op/a.wav", ""],
+      ["/home/op/a.wav\n", ""],
+      ["/__asset/%2Fetc%2Fpasswd", ""],
+      ["music/a.wav", ""],
+      ["asset:assets/pad_0_a.wav", "copy"],
     ];
-    const pads = cases.map(([reference], id) => scenePad(id, reference));
-    const scene = sceneRecord({ pads: [...pads, scenePad(15)], banks: [pads] });
+    const padsOf = (from: number) =>
+      cases.slice(from, from + 16).map(([reference], id) => scenePad(id, reference));
+    const banks = [padsOf(0), padsOf(16)];
+    const scene = sceneRecord({ pads: [...padsOf(0).slice(0, 15), scenePad(15)], banks });
     const archive = await sceneArchive(scene, { "assets/pad_0_a.wav": clip });
 
     expect(await importZelvanoFileToStore(archive)).toBe(true);
     const imported = onlyScene();
-    for (const list of [imported.pads.slice(0, cases.length), imported.banks![0]!]) {
-      const got = references(list);
-      cases.forEach(([reference, expected], index) => {
-        if (expected === "copy") expect(got[index], String(reference)).toMatch(/^blob:/);
-        else expect(got[index], String(reference)).toBe(expected);
-      });
-      expect(await blobBytes(got[0]!)).toEqual([...clip]);
-    }
+    const got = references(imported.banks!.flat());
+    cases.forEach(([reference, expected], index) => {
+      if (expected === "copy") expect(got[index], String(reference)).toMatch(/^blob:/);
+      else expect(got[index], String(reference)).toBe(expected);
+    });
+    expect(references(imported.pads.slice(0, 15))).toEqual(got.slice(0, 15));
+    // One copy of the entry, however many pads name it.
+    const copies = new Set(got.filter((reference) => reference?.startsWith("blob:")));
+    expect(copies.size).toBe(1);
+    expect(await blobBytes([...copies][0]!)).toEqual([...clip]);
     expect(imported.pads.at(-1)!.source).toEqual({ kind: "empty" });
   });
 });
@@ -308,7 +326,7 @@ describe("shapes a scene file may hold", () => {
 describe("the expansion bound", () => {
   const zeros = new Uint8Array(200_000);
 
-  it("refuses an entry that inflates past it, and counts a clip once per pad", async () => {
+  it("refuses an entry that inflates past it, and counts a clip once however many pads name it", async () => {
     const bomb = await sceneArchive(
       sceneRecord({ pads: [scenePad(0, "asset:assets/zeros.wav")] }),
       { "assets/zeros.wav": zeros },
@@ -322,12 +340,80 @@ describe("the expansion bound", () => {
       sceneRecord({ pads: [0, 1, 2].map((id) => scenePad(id, "asset:assets/clip.wav")) }),
       { "assets/clip.wav": clipBytes(3, 60_000) },
     );
-    await expect(readSceneArchive(repeated, 150_000)).rejects.toThrow(/expands past/);
-    await expect(readSceneArchive(repeated, 190_000)).resolves.not.toBeNull();
+    await expect(readSceneArchive(repeated, 50_000)).rejects.toThrow(/expands past/);
+    const scene = await readSceneArchive(repeated, 70_000);
+    expect(new Set(references(scene!.pads)).size).toBe(1);
   });
 
   it("counts scene.json itself", async () => {
     const big = await sceneArchive(sceneRecord({ notes: "x".repeat(100_000) }), {}, "DEFLATE");
     await expect(readSceneArchive(big, 50_000)).rejects.toThrow(/expands past/);
+  });
+});
+
+describe("bounds on what a file may ask for", () => {
+  const refused = async (archive: Uint8Array) => {
+    expect(await importZelvanoFileToStore(archive)).toBe(false);
+    expect(stored()).toEqual([]);
+  };
+
+  it.each([
+    ["17 pads in pads", { pads: Array.from({ length: 17 }, (_, id) => scenePad(id)) }],
+    ["17 pads in a bank", { banks: [Array.from({ length: 17 }, (_, id) => scenePad(id))] }],
+    ["257 banks", { banks: Array.from({ length: 257 }, () => [scenePad(0)]) }],
+  ])("refuses a scene of %s, and takes 16 pads in each of 256 banks", async (_, members) => {
+    await refused(await sceneArchive(sceneRecord(members)));
+    const full = Array.from({ length: 16 }, (_, id) => scenePad(id));
+    const largest = sceneRecord({ pads: full, banks: Array.from({ length: 256 }, () => full) });
+    expect(await importZelvanoFileToStore(await sceneArchive(largest))).toBe(true);
+  });
+
+  it("refuses an archive of 10,000 entries before copying any", async () => {
+    const clips = Object.fromEntries(
+      Array.from({ length: 10_000 }, (_, i) => [`assets/c${i}.wav`, clipBytes(i % 200, 4)]),
+    );
+    const pads = [0, 1].map((id) => scenePad(id, `asset:assets/c${id}.wav`));
+    const archive = await sceneArchive(sceneRecord({ pads }), clips);
+    const createObjectURL = vi.spyOn(URL, "createObjectURL");
+    await refused(archive);
+    expect(createObjectURL).not.toHaveBeenCalled();
+    // Building the archive alone takes a while on a busy machine.
+  }, 60_000);
+
+  it("refuses a scene.json nested 200,000 levels deep before it reaches the store", async () => {
+    const deep = `{"name":"Deep","pads":[],"x":${"[".repeat(200_000)}${"]".repeat(200_000)}}`;
+    await refused(await zipOf({ "scene.json": deep }));
+    expect(String(consoleError.mock.calls[0]?.[0])).toMatch(/nests deeper than 64 levels/);
+  });
+});
+
+describe("a scene that does not fit in storage", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("is reported as a failure, leaves no copy, and does not spoil the next import", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const revoke = vi.spyOn(URL, "revokeObjectURL");
+    useScenes.setState({ scenes: [], activeSceneId: "earlier" });
+    const entries = installFailingStorage((key, value) =>
+      key === "zelvano-scenes-v2" && value.length > 20_000 ? quotaError() : null,
+    );
+    const big = sceneRecord({
+      name: "Huge",
+      notes: "x".repeat(30_000),
+      pads: [scenePad(0, "asset:assets/a.wav")],
+    });
+
+    const archive = await sceneArchive(big, { "assets/a.wav": clipBytes(5) });
+    expect(await importZelvanoFileToStore(archive, true)).toBe(false);
+    expect(useScenes.getState()).toMatchObject({ scenes: [], activeSceneId: "earlier" });
+    expect(warn).toHaveBeenCalledWith('Storage quota exceeded for "zelvano-scenes-v2"');
+    expect(revoke).toHaveBeenCalledTimes(1);
+
+    expect(await importZelvanoFileToStore(await sceneArchive(sceneRecord({ name: "Small" })))).toBe(
+      true,
+    );
+    expect(
+      JSON.parse(entries.get("zelvano-scenes-v2")!).state.scenes.map((s: Scene) => s.name),
+    ).toEqual(["Small (Imported)"]);
   });
 });

@@ -1,8 +1,10 @@
 // The three ways a scene file reaches the reader: the scenes view's import button, files dropped
 // on the scenes view, and the built-in default scene at start-up.
 
+import { isHostRuntime } from "../bridge";
 import { dialog, fs } from "../runtime";
 import { useSettings } from "../state/settings";
+import { removeUnfinishedImports } from "./clipCopies";
 import { SCENE_FILE_FILTERS } from "./sceneArchiveFormat";
 import { importZelvanoFileToStore } from "./sceneArchiveImport";
 
@@ -63,7 +65,8 @@ let defaultSceneImport: Promise<void> | null = null;
 
 /**
  * Imports the built-in default scene, named as it is and made active, until one import has
- * succeeded; a start that finds `hasLoadedDefaultScene` set fetches nothing. A call while one
+ * succeeded with every clip copied; a start that finds `hasLoadedDefaultScene` set fetches
+ * nothing. First removes what an import cut short by a quit left behind. A call while one
  * runs joins it, so a remounted page root cannot import the scene twice.
  */
 export function importDefaultScene(): Promise<void> {
@@ -72,7 +75,12 @@ export function importDefaultScene(): Promise<void> {
 }
 
 async function loadDefaultScene(): Promise<void> {
+  // Runs at every start, before this page imports anything.
+  await removeUnfinishedImports();
   if (useSettings.getState().hasLoadedDefaultScene) return;
+  // Outside the host the clips could live only as long as the page: the scene would be stored
+  // with references that die with it, and never imported again.
+  if (!isHostRuntime) return;
   let file: File;
   try {
     const response = await fetch(defaultSceneUrl);

@@ -25,6 +25,7 @@ import { SplashScreen } from "./SplashScreen";
 import { applyTheme } from "./theme";
 import { TitleBar } from "./TitleBar";
 import { useGlobalShortcuts } from "../control/useGlobalShortcuts";
+import { ViewErrorBoundary } from "./ViewErrorBoundary";
 import { isMobileAgent } from "./userAgent";
 import { WelcomeOverlay } from "./WelcomeOverlay";
 import { showWindow } from "./windowOperations";
@@ -115,7 +116,9 @@ export function App() {
           )}
           <div className="flex min-h-0 flex-1">
             <main className="min-w-0 flex-1 overflow-y-auto">
-              <CurrentView />
+              <ViewErrorBoundary key={view}>
+                <CurrentView />
+              </ViewErrorBoundary>
             </main>
             {!inSettings && !rightCollapsed && (
               <aside className="w-[340px] shrink-0 border-l border-border bg-bg-surface/45 shadow-[-8px_0_24px_rgba(0,0,0,0.3)]">

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import {
   autoLoopBars,
   autoLoopName,
@@ -8,13 +8,13 @@ import {
   nextCueNameAndColor,
   type Loop,
 } from "./cues";
+import { loadWithDocuments } from "./testing";
 
 type CuesModule = typeof import("./cues");
 
 // A fresh module is a fresh page load: the store reads its document as it is created.
 async function loadCues(): Promise<CuesModule> {
-  vi.resetModules();
-  return import("./cues");
+  return loadWithDocuments(() => import("./cues"));
 }
 
 const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-cues-v2") ?? "null");

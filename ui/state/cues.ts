@@ -3,6 +3,7 @@
 
 import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
+import { isRecord, listOf, numberOr, textOr, textOrNull } from "./storedShapes";
 
 /** A named position to jump to. */
 export interface Cue {
@@ -114,34 +115,75 @@ function withCue(state: CuesState, trackId: string, cueId: string, patch: Partia
   );
 }
 
-export const useCues = createPersistedStore<CuesState>(cuesStorageKey, (set) => ({
-  currentTrackId: null,
-  cuesByTrack: {},
-  loopsByTrack: {},
+function storedCue(value: unknown): Cue | null {
+  if (!isRecord(value)) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    time: numberOr(value.time, 0),
+    name: textOr(value.name, ""),
+    color: textOr(value.color, CUE_COLORS[0]),
+  };
+}
 
-  setCurrentTrackId: (trackId) => set({ currentTrackId: trackId }),
+function storedLoop(value: unknown): Loop | null {
+  if (!isRecord(value)) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    start: numberOr(value.start, 0),
+    end: numberOr(value.end, 0),
+    name: textOr(value.name, ""),
+    color: textOr(value.color, CUE_COLORS[0]),
+  };
+}
 
-  addCue: (trackId, { time, name, color }) =>
-    set((state) =>
-      withCues(state, trackId, (cues) => [...cues, { id: newId(), time, name, color }]),
-    ),
+/** Per track, the list with its entries checked; a track whose value is no list loses it. */
+function storedPerTrack<T>(value: unknown, read: (item: unknown) => T | null): Record<string, T[]> {
+  if (!isRecord(value)) return {};
+  const lists = Object.entries(value).filter(([, list]) => Array.isArray(list));
+  return Object.fromEntries(lists.map(([trackId, list]) => [trackId, listOf(list, read)]));
+}
 
-  removeCue: (trackId, cueId) =>
-    set((state) => withCues(state, trackId, (cues) => cues.filter((cue) => cue.id !== cueId))),
+export const useCues = createPersistedStore<CuesState>(
+  cuesStorageKey,
+  (set) => ({
+    currentTrackId: null,
+    cuesByTrack: {},
+    loopsByTrack: {},
 
-  renameCue: (trackId, cueId, name) => set((state) => withCue(state, trackId, cueId, { name })),
+    setCurrentTrackId: (trackId) => set({ currentTrackId: trackId }),
 
-  colorCue: (trackId, cueId, color) => set((state) => withCue(state, trackId, cueId, { color })),
+    addCue: (trackId, { time, name, color }) =>
+      set((state) =>
+        withCues(state, trackId, (cues) => [...cues, { id: newId(), time, name, color }]),
+      ),
 
-  setCueTime: (trackId, cueId, time) => set((state) => withCue(state, trackId, cueId, { time })),
+    removeCue: (trackId, cueId) =>
+      set((state) => withCues(state, trackId, (cues) => cues.filter((cue) => cue.id !== cueId))),
 
-  addLoop: (trackId, { start, end, name, color }) =>
-    set((state) =>
-      withLoops(state, trackId, (loops) => [...loops, { id: newId(), start, end, name, color }]),
-    ),
+    renameCue: (trackId, cueId, name) => set((state) => withCue(state, trackId, cueId, { name })),
 
-  removeLoop: (trackId, loopId) =>
-    set((state) =>
-      withLoops(state, trackId, (loops) => loops.filter((loop) => loop.id !== loopId)),
-    ),
-}));
+    colorCue: (trackId, cueId, color) => set((state) => withCue(state, trackId, cueId, { color })),
+
+    setCueTime: (trackId, cueId, time) => set((state) => withCue(state, trackId, cueId, { time })),
+
+    addLoop: (trackId, { start, end, name, color }) =>
+      set((state) =>
+        withLoops(state, trackId, (loops) => [...loops, { id: newId(), start, end, name, color }]),
+      ),
+
+    removeLoop: (trackId, loopId) =>
+      set((state) =>
+        withLoops(state, trackId, (loops) => loops.filter((loop) => loop.id !== loopId)),
+      ),
+  }),
+  {
+    normalise: (state) => ({
+      ...state,
+      currentTrackId: textOrNull(state.currentTrackId),
+      cuesByTrack: storedPerTrack(state.cuesByTrack, storedCue),
+      loopsByTrack: storedPerTrack(state.loopsByTrack, storedLoop),
+    }),
+  },
+);

@@ -1,10 +1,10 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
+import { loadWithDocuments } from "./testing";
 
 const key = "zelvano-layout-v2";
 
 async function loadLayout() {
-  vi.resetModules();
-  return import("./layout");
+  return loadWithDocuments(() => import("./layout"));
 }
 
 beforeEach(() => localStorage.clear());

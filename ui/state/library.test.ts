@@ -1,12 +1,12 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "./library";
+import { loadWithDocuments } from "./testing";
 
 type LibraryModule = typeof import("./library");
 
 // A fresh module is a fresh page load: the store reads its document as it is created.
 async function loadLibrary(): Promise<LibraryModule> {
-  vi.resetModules();
-  return import("./library");
+  return loadWithDocuments(() => import("./library"));
 }
 
 const storedText = () => localStorage.getItem("zelvano-library-v2");

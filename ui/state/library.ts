@@ -2,7 +2,18 @@
 // Playlists, the queue and cues refer to tracks by `id` only.
 
 import type { MediaReference } from "../lib/mediaTypes";
+import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
+import {
+  isFiniteNumber,
+  isRecord,
+  numberOr,
+  textOr,
+  textOrNull,
+  listOf,
+  withoutInvalid,
+  type JsonRecord,
+} from "./storedShapes";
 
 /** "user" for files opened in the page, "imported" for files imported through the host. */
 export type TrackSource = "user" | "imported";
@@ -47,6 +58,27 @@ export interface LibraryState {
 
 export const libraryStorageKey = "zelvano-library-v2";
 
+const optionalNumbers = ["durationSec", "bpm", "gridOffset"];
+const optionalTexts = ["coverArt", "color", "label", "category"];
+
+/** A stored track with its members of the right types; a value that is no record is dropped. */
+function storedTrack(value: unknown): Track | null {
+  if (!isRecord(value)) return null;
+  let track: JsonRecord = {
+    ...value,
+    id: textOr(value.id, newId()),
+    title: textOr(value.title, ""),
+    artist: textOr(value.artist, ""),
+    album: textOr(value.album, ""),
+    url: textOr(value.url, ""),
+    source: value.source === "imported" ? "imported" : "user",
+    addedAt: numberOr(value.addedAt, 0),
+  };
+  track = withoutInvalid(track, optionalNumbers, isFiniteNumber);
+  track = withoutInvalid(track, optionalTexts, (member) => typeof member === "string");
+  return track as unknown as Track;
+}
+
 export const useLibrary = createPersistedStore<LibraryState>(
   libraryStorageKey,
   (set) => ({
@@ -81,5 +113,12 @@ export const useLibrary = createPersistedStore<LibraryState>(
           : {},
       ),
   }),
-  { savedFields: ["tracks"] },
+  {
+    savedFields: ["tracks"],
+    normalise: (state) => ({
+      ...state,
+      tracks: listOf(state.tracks, storedTrack),
+      selectedId: textOrNull(state.selectedId),
+    }),
+  },
 );

@@ -1,11 +1,11 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import type { MidiBinding } from "./midi";
+import { loadWithDocuments } from "./testing";
 
 const key = "zelvano-midi-v2";
 
 async function loadMidi() {
-  vi.resetModules();
-  return (await import("./midi")).useMidi;
+  return (await loadWithDocuments(() => import("./midi"))).useMidi;
 }
 
 type Control = Omit<MidiBinding, "id">;

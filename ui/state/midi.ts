@@ -3,6 +3,7 @@
 
 import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
+import { isIndex, isRecord, listOf, textOr, textOrNull } from "./storedShapes";
 
 /** "note" for note-on and note-off messages, "cc" for every other message. */
 export type MidiMessageKind = "note" | "cc";
@@ -73,6 +74,34 @@ export function isSameControl(
 
 const copyBindings = (bindings: MidiBinding[]) => bindings.map((binding) => ({ ...binding }));
 
+const midiChannels = 16;
+
+// A binding that names no action or no control can never match a message: it goes.
+function storedMidiBinding(value: unknown): MidiBinding | null {
+  if (!isRecord(value) || typeof value.action !== "string") return null;
+  const { number, channel } = value;
+  if (!isIndex(number) || !isIndex(channel) || channel >= midiChannels) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    deviceName: textOr(value.deviceName, ""),
+    kind: value.kind === "note" ? "note" : "cc",
+    number,
+    channel,
+    action: value.action,
+  };
+}
+
+function storedPreset(value: unknown): MidiPreset | null {
+  if (!isRecord(value)) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    name: textOr(value.name, ""),
+    bindings: listOf(value.bindings, storedMidiBinding),
+  };
+}
+
 export const useMidi = createPersistedStore<MidiState>(
   "zelvano-midi-v2",
   (set) => ({
@@ -111,5 +140,14 @@ export const useMidi = createPersistedStore<MidiState>(
     setEnabled: (enabled) => set({ enabled }),
     setLastEvent: (event) => set({ lastEvent: event }),
   }),
-  { savedFields: ["bindings", "enabled", "presets"] },
+  {
+    savedFields: ["bindings", "enabled", "presets"],
+    normalise: (state) => ({
+      ...state,
+      bindings: listOf(state.bindings, storedMidiBinding),
+      presets: listOf(state.presets, storedPreset),
+      learnTarget: textOrNull(state.learnTarget),
+      lastEvent: isRecord(state.lastEvent) ? state.lastEvent : null,
+    }),
+  },
 );

@@ -1,12 +1,12 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { createDefaultPads, type Pad, type UserPadSource } from "./padRecords";
+import { loadWithDocuments } from "./testing";
 
 type PadsModule = typeof import("./pads");
 
 // A fresh module is a fresh page load: the store reads its document as it is created.
 async function loadPads(): Promise<PadsModule> {
-  vi.resetModules();
-  return import("./pads");
+  return loadWithDocuments(() => import("./pads"));
 }
 
 const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-pads-v3") ?? "null");

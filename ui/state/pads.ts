@@ -16,6 +16,8 @@ import {
   type PadSource,
 } from "./padRecords";
 import { createPersistedStore } from "./persistence";
+import { isIndex } from "./storedShapes";
+import { storedBank, storedBankMeta } from "./storedPads";
 
 export interface PadsState {
   banks: Bank[];
@@ -192,6 +194,12 @@ export const usePads = createPersistedStore<PadsState>(
   }),
   {
     savedFields: ["banks", "bankMeta", "activeBank"],
+    normalise: (state) => ({
+      ...state,
+      banks: Array.isArray(state.banks) ? state.banks.map(storedBank) : createDefaultBanks(),
+      bankMeta: storedBankMeta(state.bankMeta),
+      activeBank: isIndex(state.activeBank) ? state.activeBank : 0,
+    }),
     beforeWrite: (saved) => ({
       ...saved,
       banks: saved.banks?.map((pads) => pads.map(withoutPeaks)),

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFailingStorage, loadWithDocuments, quotaError } from "./testing";
 
 type Persistence = typeof import("./persistence");
 
@@ -13,8 +14,7 @@ interface Sample {
 
 // Each test gets freshly loaded modules, as after a page load.
 async function loadPersistence(): Promise<Persistence> {
-  vi.resetModules();
-  return import("./persistence");
+  return loadWithDocuments(() => import("./persistence"));
 }
 
 function createSample(persistence: Persistence, key = "sample-v1") {
@@ -117,27 +117,11 @@ describe("stored documents", () => {
 });
 
 describe("a full storage", () => {
-  // An in-memory storage that refuses writes under the keys it is told are full.
-  function installStorage(failure: (key: string) => Error | null) {
-    const entries = new Map<string, string>();
-    vi.stubGlobal("localStorage", {
-      getItem: (key: string) => entries.get(key) ?? null,
-      setItem: (key: string, value: string) => {
-        const error = failure(key);
-        if (error) throw error;
-        entries.set(key, value);
-      },
-      removeItem: (key: string) => entries.delete(key),
-      clear: () => entries.clear(),
-    });
-    return entries;
-  }
-  const quotaError = () => new DOMException("full", "QuotaExceededError");
   afterEach(() => vi.unstubAllGlobals());
 
   it("keeps the stored document and the change in memory, warns, and tells the listener once", async () => {
     let full = false;
-    const entries = installStorage(() => (full ? quotaError() : null));
+    const entries = installFailingStorage(() => (full ? quotaError() : null));
     const persistence = await loadPersistence();
     const store = createSample(persistence);
     store.getState().add("kick");
@@ -157,7 +141,7 @@ describe("a full storage", () => {
   });
 
   it("delivers a key that filled up before anyone listened", async () => {
-    installStorage(quotaError);
+    installFailingStorage(quotaError);
     const persistence = await loadPersistence();
     const store = createSample(persistence);
     vi.spyOn(console, "warn").mockImplementation(() => {});
@@ -167,8 +151,28 @@ describe("a full storage", () => {
     expect(heard).toEqual(["sample-v1"]);
   });
 
+  it("tells a caller whether a change was stored, and reports the key again once a write fits", async () => {
+    let full = false;
+    installFailingStorage(() => (full ? quotaError() : null));
+    const persistence = await loadPersistence();
+    const store = createSample(persistence);
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const heard: string[] = [];
+    persistence.onStorageFull((key) => heard.push(key));
+
+    expect(persistence.changeStored("sample-v1", () => store.getState().add("kick"))).toBe(true);
+    full = true;
+    expect(persistence.changeStored("sample-v1", () => store.getState().add("snare"))).toBe(false);
+    expect(persistence.changeStored("sample-v1", () => store.getState().add("hat"))).toBe(false);
+    full = false;
+    store.getState().setVolume(0.3);
+    full = true;
+    store.getState().setVolume(0.4);
+    expect(heard).toEqual(["sample-v1", "sample-v1"]);
+  });
+
   it("lets other write failures reach the caller", async () => {
-    installStorage(() => new DOMException("denied", "SecurityError"));
+    installFailingStorage(() => new DOMException("denied", "SecurityError"));
     const store = createSample(await loadPersistence());
     expect(() => store.getState().setVolume(0.1)).toThrow("denied");
     expect(store.getState().volume).toBe(0.1);

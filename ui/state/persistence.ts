@@ -3,6 +3,7 @@
 
 import { create, type StateCreator, type StoreApi, type UseBoundStore } from "zustand";
 import { persist, type PersistStorage, type StorageValue } from "zustand/middleware";
+import { backUpDocument, canBackUpDocuments } from "./documentBackups";
 
 /** Marks that the one-time storage reset has run. */
 export const resetMarkerKey = "zelvano-cleaned-v2";
@@ -11,6 +12,12 @@ type StorageFullListener = (key: string) => void;
 const storageFullListeners = new Set<StorageFullListener>();
 const keysReportedFull = new Set<string>();
 const unheardFullKeys: string[] = [];
+const refusedWrites = new Map<string, number>();
+// Texts that could not be taken (not JSON, another version), kept until the store's next write
+// replaces them, so the operator's data is saved aside first.
+const unreadTexts = new Map<string, string>();
+// Latest texts of documents waiting for their unreadable predecessor to be saved aside.
+const heldWrites = new Map<string, string>();
 
 function isQuotaExceeded(error: unknown): boolean {
   return (
@@ -19,8 +26,10 @@ function isQuotaExceeded(error: unknown): boolean {
   );
 }
 
-// Once per key and page load: a change that will not survive a restart must not pass unseen.
+// Once per key until a write of it fits again: a change that will not survive a restart must
+// not pass unseen.
 function reportStorageFull(key: string) {
+  refusedWrites.set(key, (refusedWrites.get(key) ?? 0) + 1);
   if (keysReportedFull.has(key)) return;
   keysReportedFull.add(key);
   if (storageFullListeners.size === 0) unheardFullKeys.push(key);
@@ -37,22 +46,73 @@ export function onStorageFull(listener: StorageFullListener): () => void {
   return () => storageFullListeners.delete(listener);
 }
 
+/**
+ * Runs `change` (a set of a persisted store) and tells whether its document was written: false
+ * when the storage was full, so a caller can undo a change that would only live in memory.
+ */
+export function changeStored(key: string, change: () => void): boolean {
+  const refusedBefore = refusedWrites.get(key) ?? 0;
+  change();
+  return (refusedWrites.get(key) ?? 0) === refusedBefore;
+}
+
+function isOtherVersion(document: unknown): boolean {
+  if (typeof document !== "object" || document === null) return false;
+  const { version } = document as { version?: unknown };
+  return typeof version === "number" && version !== 0;
+}
+
+/** Stores a document's text; a full storage is reported, every other failure thrown. */
+function writeDocument(key: string, text: string): void {
+  try {
+    localStorage.setItem(key, text);
+    keysReportedFull.delete(key);
+  } catch (error) {
+    if (!isQuotaExceeded(error)) throw error;
+    console.warn(`Storage quota exceeded for "${key}"`);
+    reportStorageFull(key);
+  }
+}
+
 /** Local storage for one store's document; a full storage is reported, never thrown. */
 export function createQuotaSafeStorage<S>(): PersistStorage<S> {
   return {
     getItem(key) {
       const text = localStorage.getItem(key);
-      return text === null ? null : (JSON.parse(text) as StorageValue<S>);
+      if (text === null) return null;
+      let document: StorageValue<S>;
+      try {
+        document = JSON.parse(text) as StorageValue<S>;
+      } catch (error) {
+        unreadTexts.set(key, text);
+        throw error;
+      }
+      if (isOtherVersion(document)) unreadTexts.set(key, text);
+      return document;
     },
     setItem(key, document) {
       const text = JSON.stringify(document);
-      try {
-        localStorage.setItem(key, text);
-      } catch (error) {
-        if (!isQuotaExceeded(error)) throw error;
-        console.warn(`Storage quota exceeded for "${key}"`);
-        reportStorageFull(key);
+      if (heldWrites.has(key)) {
+        heldWrites.set(key, text);
+        return;
       }
+      const unread = unreadTexts.get(key);
+      unreadTexts.delete(key);
+      if (unread !== undefined && canBackUpDocuments()) {
+        // The text is replaced only once it is saved aside; until then the latest state waits.
+        heldWrites.set(key, text);
+        void backUpDocument(key, unread).finally(() => {
+          const latest = heldWrites.get(key)!;
+          heldWrites.delete(key);
+          try {
+            writeDocument(key, latest);
+          } catch (error) {
+            console.error(`Could not store "${key}":`, error);
+          }
+        });
+        return;
+      }
+      writeDocument(key, text);
     },
     removeItem(key) {
       localStorage.removeItem(key);
@@ -65,6 +125,11 @@ export interface PersistedStoreOptions<S> {
   savedFields?: readonly (keyof S)[];
   /** Rewrites a copy of the saved fields before writing; the store's own state is untouched. */
   beforeWrite?: (saved: Partial<S>) => Partial<S>;
+  /**
+   * Checks the stored state below the top level once it is laid over the defaults: an element
+   * of the wrong type takes its default, so a damaged document cannot break the page.
+   */
+  normalise?: (state: S) => S;
 }
 
 const persistedStores: Array<StoreApi<unknown>> = [];
@@ -111,7 +176,10 @@ export function createPersistedStore<S extends object>(
       version: 0,
       storage: createQuotaSafeStorage<Partial<S>>(),
       partialize: (state) => savedPart(state, options),
-      merge: (stored, current) => layOverDefaults(stored, current),
+      merge: (stored, current) => {
+        const merged = layOverDefaults(stored, current);
+        return options.normalise ? options.normalise(merged) : merged;
+      },
     }),
   );
   persistedStores.push(store as StoreApi<unknown>);

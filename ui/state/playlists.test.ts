@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { loadWithDocuments } from "./testing";
 
 type PlaylistsModule = typeof import("./playlists");
 
 // A fresh module is a fresh page load: the store reads its document as it is created.
 async function loadPlaylists(): Promise<PlaylistsModule> {
-  vi.resetModules();
-  return import("./playlists");
+  return loadWithDocuments(() => import("./playlists"));
 }
 
 const storedText = () => localStorage.getItem("zelvano-playlists-v2");

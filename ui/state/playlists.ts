@@ -3,6 +3,7 @@
 
 import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
+import { isIndex, isRecord, listOf, numberOr, textOr, textOrNull } from "./storedShapes";
 
 export const DEFAULT_PLAYLIST_COLOR = "#3B82F6";
 
@@ -70,6 +71,55 @@ export const playlistsStorageKey = "zelvano-playlists-v2";
 
 type QueuePart = Pick<PlaylistsState, "queue" | "queueIndex">;
 
+function storedFolder(value: unknown): PlaylistFolder | null {
+  if (!isRecord(value)) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    name: textOr(value.name, ""),
+    color: textOr(value.color, DEFAULT_PLAYLIST_COLOR),
+  };
+}
+
+// An item without a track id can play nothing: it goes.
+function storedItem(value: unknown): PlaylistItem | null {
+  if (!isRecord(value) || typeof value.trackId !== "string") return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    trackId: value.trackId,
+    addedAt: numberOr(value.addedAt, 0),
+  };
+}
+
+function storedPlaylist(value: unknown): Playlist | null {
+  if (!isRecord(value)) return null;
+  return {
+    ...value,
+    id: textOr(value.id, newId()),
+    name: textOr(value.name, ""),
+    color: textOr(value.color, DEFAULT_PLAYLIST_COLOR),
+    folderId: textOrNull(value.folderId),
+    items: listOf(value.items, storedItem),
+    createdAt: numberOr(value.createdAt, 0),
+  };
+}
+
+/** The stored lists with every element of the right type, and a queue position inside the queue. */
+function normalisePlaylists(state: PlaylistsState): PlaylistsState {
+  const queue = listOf(state.queue, (id) => (typeof id === "string" ? id : null));
+  const { queueIndex } = state;
+  return {
+    ...state,
+    folders: listOf(state.folders, storedFolder),
+    playlists: listOf(state.playlists, storedPlaylist),
+    activePlaylistId: textOrNull(state.activePlaylistId),
+    panelMode: state.panelMode === "playlist" ? "playlist" : "queue",
+    queue,
+    queueIndex: isIndex(queueIndex) && queueIndex < queue.length ? queueIndex : -1,
+  };
+}
+
 /** The queue after appending; without a current entry, the first one becomes current. */
 function queueAfterAdd({ queue, queueIndex }: QueuePart, trackIds: string[]): QueuePart {
   return {
@@ -108,93 +158,100 @@ function withPlaylist(
   return playlists.map((playlist) => (playlist.id === id ? rewrite(playlist) : playlist));
 }
 
-export const usePlaylists = createPersistedStore<PlaylistsState>(playlistsStorageKey, (set) => ({
-  folders: [],
-  playlists: [],
-  activePlaylistId: null,
-  search: "",
-  panelMode: "queue",
-  queue: [],
-  queueIndex: -1,
-  isPlaying: false,
+export const usePlaylists = createPersistedStore<PlaylistsState>(
+  playlistsStorageKey,
+  (set) => ({
+    folders: [],
+    playlists: [],
+    activePlaylistId: null,
+    search: "",
+    panelMode: "queue",
+    queue: [],
+    queueIndex: -1,
+    isPlaying: false,
 
-  setIsPlaying: (isPlaying) => set({ isPlaying }),
+    setIsPlaying: (isPlaying) => set({ isPlaying }),
 
-  createFolder: (name, color = DEFAULT_PLAYLIST_COLOR) => {
-    const folder: PlaylistFolder = { id: newId(), name, color };
-    set((state) => ({ folders: [...state.folders, folder] }));
-    return folder.id;
-  },
+    createFolder: (name, color = DEFAULT_PLAYLIST_COLOR) => {
+      const folder: PlaylistFolder = { id: newId(), name, color };
+      set((state) => ({ folders: [...state.folders, folder] }));
+      return folder.id;
+    },
 
-  createPlaylist: (name, folderId = null) => {
-    const playlist: Playlist = {
-      id: newId(),
-      name,
-      color: DEFAULT_PLAYLIST_COLOR,
-      folderId,
-      items: [],
-      createdAt: Date.now(),
-    };
-    set((state) => ({ playlists: [...state.playlists, playlist], activePlaylistId: playlist.id }));
-    return playlist.id;
-  },
+    createPlaylist: (name, folderId = null) => {
+      const playlist: Playlist = {
+        id: newId(),
+        name,
+        color: DEFAULT_PLAYLIST_COLOR,
+        folderId,
+        items: [],
+        createdAt: Date.now(),
+      };
+      set((state) => ({
+        playlists: [...state.playlists, playlist],
+        activePlaylistId: playlist.id,
+      }));
+      return playlist.id;
+    },
 
-  deletePlaylist: (id) =>
-    set((state) => ({
-      playlists: state.playlists.filter((playlist) => playlist.id !== id),
-      activePlaylistId: state.activePlaylistId === id ? null : state.activePlaylistId,
-    })),
-
-  renamePlaylist: (id, name) =>
-    set((state) => ({
-      playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, name })),
-    })),
-
-  setActivePlaylist: (id) => set({ activePlaylistId: id }),
-
-  setSearch: (search) => set({ search }),
-
-  setPanelMode: (panelMode) => set({ panelMode }),
-
-  addToPlaylist: (id, trackIds) => {
-    const addedAt = Date.now();
-    const added = trackIds.map((trackId): PlaylistItem => ({ id: newId(), trackId, addedAt }));
-    set((state) => ({
-      playlists: withPlaylist(state.playlists, id, (playlist) => ({
-        ...playlist,
-        items: [...playlist.items, ...added],
+    deletePlaylist: (id) =>
+      set((state) => ({
+        playlists: state.playlists.filter((playlist) => playlist.id !== id),
+        activePlaylistId: state.activePlaylistId === id ? null : state.activePlaylistId,
       })),
-    }));
-  },
 
-  removeFromPlaylist: (id, itemId) =>
-    set((state) => ({
-      playlists: withPlaylist(state.playlists, id, (playlist) => ({
-        ...playlist,
-        items: playlist.items.filter((item) => item.id !== itemId),
+    renamePlaylist: (id, name) =>
+      set((state) => ({
+        playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, name })),
       })),
-    })),
 
-  reorderPlaylist: (id, items) =>
-    set((state) => ({
-      playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, items })),
-    })),
+    setActivePlaylist: (id) => set({ activePlaylistId: id }),
 
-  movePlaylistToFolder: (id, folderId) =>
-    set((state) => ({
-      playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, folderId })),
-    })),
+    setSearch: (search) => set({ search }),
 
-  // Positions from the panel and the deck are valid; they are taken unchecked.
-  setQueue: (trackIds, index = 0) => set({ queue: trackIds, queueIndex: index }),
+    setPanelMode: (panelMode) => set({ panelMode }),
 
-  setQueueIndex: (index) => set({ queueIndex: index }),
+    addToPlaylist: (id, trackIds) => {
+      const addedAt = Date.now();
+      const added = trackIds.map((trackId): PlaylistItem => ({ id: newId(), trackId, addedAt }));
+      set((state) => ({
+        playlists: withPlaylist(state.playlists, id, (playlist) => ({
+          ...playlist,
+          items: [...playlist.items, ...added],
+        })),
+      }));
+    },
 
-  addToQueue: (trackIds) => set((state) => queueAfterAdd(state, trackIds)),
+    removeFromPlaylist: (id, itemId) =>
+      set((state) => ({
+        playlists: withPlaylist(state.playlists, id, (playlist) => ({
+          ...playlist,
+          items: playlist.items.filter((item) => item.id !== itemId),
+        })),
+      })),
 
-  removeFromQueue: (position) => set((state) => queueAfterRemove(state, position)),
+    reorderPlaylist: (id, items) =>
+      set((state) => ({
+        playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, items })),
+      })),
 
-  reorderQueue: (trackIds) => set((state) => queueAfterReorder(state, trackIds)),
+    movePlaylistToFolder: (id, folderId) =>
+      set((state) => ({
+        playlists: withPlaylist(state.playlists, id, (playlist) => ({ ...playlist, folderId })),
+      })),
 
-  clearQueue: () => set({ queue: [], queueIndex: -1 }),
-}));
+    // Positions from the panel and the deck are valid; they are taken unchecked.
+    setQueue: (trackIds, index = 0) => set({ queue: trackIds, queueIndex: index }),
+
+    setQueueIndex: (index) => set({ queueIndex: index }),
+
+    addToQueue: (trackIds) => set((state) => queueAfterAdd(state, trackIds)),
+
+    removeFromQueue: (position) => set((state) => queueAfterRemove(state, position)),
+
+    reorderQueue: (trackIds) => set((state) => queueAfterReorder(state, trackIds)),
+
+    clearQueue: () => set({ queue: [], queueIndex: -1 }),
+  }),
+  { normalise: normalisePlaylists },
+);

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDefaultPads, type Pad } from "./padRecords";
 import type { SceneDraft } from "./scenes";
+import { loadWithDocuments } from "./testing";
 
 type ScenesModule = typeof import("./scenes");
 
 // A fresh module is a fresh page load: the store reads its document as it is created.
 async function loadScenes(): Promise<ScenesModule> {
-  vi.resetModules();
-  return import("./scenes");
+  return loadWithDocuments(() => import("./scenes"));
 }
 
 const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-scenes-v2") ?? "null");

@@ -4,6 +4,8 @@
 import { newId } from "../lib/helpers";
 import { withoutPeaks, type Bank, type BankMeta, type Pad } from "./padRecords";
 import { createPersistedStore } from "./persistence";
+import { isRecord, listOf, numberOr, textOr, textOrNull, type JsonRecord } from "./storedShapes";
+import { storedBank, storedBankMeta, storedPad } from "./storedPads";
 
 /**
  * A pad layout snapshot; members in their stored order. A scene read from a scene file keeps
@@ -52,6 +54,32 @@ export interface ScenesState {
 
 export const scenesStorageKey = "zelvano-scenes-v2";
 
+/**
+ * A stored scene with every member the views use of the right type; a value that is no record
+ * is dropped. Members a scene file brought along stay as they are.
+ */
+function storedScene(value: unknown): Scene | null {
+  if (!isRecord(value)) return null;
+  const scene: JsonRecord = {
+    ...value,
+    id: textOr(value.id, newId()),
+    name: textOr(value.name, ""),
+    description: textOr(value.description, ""),
+    icon: textOr(value.icon, ""),
+    color: textOr(value.color, ""),
+    category: textOr(value.category, ""),
+    pads: listOf(value.pads, storedPad),
+    tracks: Array.isArray(value.tracks) ? value.tracks : [],
+    shortcuts: isRecord(value.shortcuts) ? value.shortcuts : {},
+    createdAt: numberOr(value.createdAt, 0),
+  };
+  if (Array.isArray(value.banks)) scene.banks = value.banks.map(storedBank);
+  else delete scene.banks;
+  // A scene without bank names names the banks after itself when loaded: keep that case.
+  if (value.bankMeta !== undefined) scene.bankMeta = storedBankMeta(value.bankMeta);
+  return scene as unknown as Scene;
+}
+
 export const useScenes = createPersistedStore<ScenesState>(
   scenesStorageKey,
   (set) => ({
@@ -79,6 +107,11 @@ export const useScenes = createPersistedStore<ScenesState>(
     setActiveScene: (id) => set({ activeSceneId: id }),
   }),
   {
+    normalise: (state) => ({
+      ...state,
+      scenes: listOf(state.scenes, storedScene),
+      activeSceneId: textOrNull(state.activeSceneId),
+    }),
     beforeWrite: (saved) => ({
       ...saved,
       scenes: saved.scenes?.map((scene) => ({ ...scene, pads: scene.pads.map(withoutPeaks) })),

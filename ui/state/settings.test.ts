@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import type { MusicEffectControls } from "./settings";
+import { installFailingStorage, loadWithDocuments } from "./testing";
 
 const key = "zelvano-settings-v2";
 
 // A fresh module, as after a page load: the store reads its document as it is created.
 async function loadSettings() {
-  vi.resetModules();
-  return import("./settings");
+  return loadWithDocuments(() => import("./settings"));
 }
 
 const storedDocument = () => JSON.parse(localStorage.getItem(key)!);
@@ -172,15 +172,7 @@ describe("set", () => {
   });
 
   it("keeps a new value in memory and warns when the storage is full", async () => {
-    const entries = new Map<string, string>();
-    vi.stubGlobal("localStorage", {
-      getItem: (name: string) => entries.get(name) ?? null,
-      setItem: () => {
-        throw new DOMException("full", "QuotaExceededError");
-      },
-      removeItem: (name: string) => entries.delete(name),
-      clear: () => entries.clear(),
-    });
+    const entries = installFailingStorage();
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const { useSettings } = await loadSettings();
     useSettings.getState().set("sfxVolume", 0.2);

@@ -3,6 +3,7 @@
 // the code that sets it.
 
 import { createPersistedStore } from "./persistence";
+import { textOrNull, withoutInvalid, type JsonRecord } from "./storedShapes";
 
 export type TransitionMode = "none" | "fade" | "crossfade";
 /** The music player's effects; "none" is accepted and means no effect. */
@@ -138,4 +139,16 @@ export const useSettings = createPersistedStore<SettingsState>(
       setState({ [field]: value } as Partial<SettingsState>);
     },
   }),
+  {
+    // A stored output record replaces the default whole; only its members' type is checked.
+    normalise: (state) => ({
+      ...state,
+      defaultSceneId: textOrNull(state.defaultSceneId),
+      audioOutputs: withoutInvalid(
+        state.audioOutputs as unknown as JsonRecord,
+        Object.keys(state.audioOutputs),
+        (name) => typeof name === "string",
+      ) as unknown as AudioOutputs,
+    }),
+  },
 );

@@ -1,10 +1,10 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
+import { loadWithDocuments } from "./testing";
 
 const key = "zelvano-shortcuts-v2";
 
 async function loadShortcuts() {
-  vi.resetModules();
-  return (await import("./shortcuts")).useShortcuts;
+  return (await loadWithDocuments(() => import("./shortcuts"))).useShortcuts;
 }
 
 /** The 14 default bindings as the Part lists them: action, key, label. */

@@ -2,6 +2,7 @@
 // most one action.
 
 import { createPersistedStore } from "./persistence";
+import { isRecord, listOf, textOr, textOrNull, withoutInvalid } from "./storedShapes";
 
 export interface ShortcutBinding {
   /** Equal to `action` for every binding the app creates. */
@@ -69,14 +70,35 @@ function withKeyBound(
   );
 }
 
-export const useShortcuts = createPersistedStore<ShortcutsState>("zelvano-shortcuts-v2", (set) => ({
-  bindings: defaultBindings(),
-  learnTarget: null,
+// A binding without an action fires nothing: it goes.
+function storedBinding(value: unknown): ShortcutBinding | null {
+  if (!isRecord(value) || typeof value.action !== "string") return null;
+  const binding = { ...value, id: textOr(value.id, value.action), key: textOr(value.key, "") };
+  return withoutInvalid(
+    binding,
+    ["label"],
+    (label) => typeof label === "string",
+  ) as unknown as ShortcutBinding;
+}
 
-  setBinding: (action, key, label) =>
-    set((state) => ({ bindings: withKeyBound(state.bindings, action, key, label) })),
-  removeBinding: (action) =>
-    set((state) => ({ bindings: state.bindings.filter((binding) => binding.action !== action) })),
-  setLearnTarget: (action) => set({ learnTarget: action }),
-  resetDefaults: () => set({ bindings: defaultBindings() }),
-}));
+export const useShortcuts = createPersistedStore<ShortcutsState>(
+  "zelvano-shortcuts-v2",
+  (set) => ({
+    bindings: defaultBindings(),
+    learnTarget: null,
+
+    setBinding: (action, key, label) =>
+      set((state) => ({ bindings: withKeyBound(state.bindings, action, key, label) })),
+    removeBinding: (action) =>
+      set((state) => ({ bindings: state.bindings.filter((binding) => binding.action !== action) })),
+    setLearnTarget: (action) => set({ learnTarget: action }),
+    resetDefaults: () => set({ bindings: defaultBindings() }),
+  }),
+  {
+    normalise: (state) => ({
+      ...state,
+      bindings: listOf(state.bindings, storedBinding),
+      learnTarget: textOrNull(state.learnTarget),
+    }),
+  },
+);

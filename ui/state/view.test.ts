@@ -1,8 +1,8 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
+import { loadWithDocuments } from "./testing";
 
 async function loadView() {
-  vi.resetModules();
-  return (await import("./view")).useView;
+  return (await loadWithDocuments(() => import("./view"))).useView;
 }
 
 beforeEach(() => localStorage.clear());
