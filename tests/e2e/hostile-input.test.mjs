@@ -198,6 +198,29 @@ describe("the serve gate", () => {
     await assertStillAnswers(host, "a refused large body");
   });
 
+  it(
+    "keeps answering the page while many connections send their headers slowly",
+    { timeout: 30_000 },
+    async (t) => {
+      const host = await admittedHost(t);
+      // More slow connections than a fixed pool of workers would have, each kept alive by a
+      // byte now and then, so none of them ever ends on its own.
+      const slow = [];
+      for (let i = 0; i < 64; i += 1) {
+        const socket = net.connect(host.port, "127.0.0.1");
+        socket.on("error", () => {});
+        socket.write(`GET / HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nX-Slow: `);
+        slow.push(socket);
+      }
+      const trickle = setInterval(() => slow.forEach((socket) => socket.write("a")), 1000);
+      t.after(() => {
+        clearInterval(trickle);
+        slow.forEach((socket) => socket.destroy());
+      });
+      for (let i = 0; i < 4; i += 1) await assertStillAnswers(host, "slow connections");
+    },
+  );
+
   it("admits with the launch key once", async (t) => {
     const host = await admittedHost(t);
     const { pathname, search } = new URL(host.url);
