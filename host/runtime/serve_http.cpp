@@ -273,6 +273,13 @@ int run_serve_carrier(App& app) {
       forbid(response, "Forbidden: open the address Zelvano printed when it started");
       return httplib::Server::HandlerResponse::Handled;
     }
+    if (request.get_header_value<std::uint64_t>("Content-Length") > kMaxRequestBody) {
+      response.status = 413;
+      response.set_content("Payload too large: a request body may hold at most " +
+                               std::to_string(kMaxRequestBody) + " bytes",
+                           "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     // The router answers ranges itself; the library would cut its answer a second time.
     const_cast<httplib::Request&>(request).ranges.clear();
     return httplib::Server::HandlerResponse::Unhandled;

@@ -181,6 +181,21 @@ function sendLargeBody(port, head, size) {
   });
 }
 
+/**
+ * Writes `text` as it is and resolves with everything the host answers. Our side stays open
+ * until the host ends the connection: the host answers only a live one.
+ */
+function rawExchange(port, text) {
+  return new Promise((resolveText) => {
+    const socket = net.connect(port, "127.0.0.1", () => socket.write(text));
+    let answer = "";
+    socket.on("data", (chunk) => (answer += chunk));
+    socket.on("error", () => {});
+    socket.on("end", () => socket.end());
+    socket.on("close", () => resolveText(answer));
+  });
+}
+
 describe("the serve gate", () => {
   it("refuses a large body without a cookie from its headers, before reading it", async (t) => {
     const host = await admittedHost(t);
@@ -196,6 +211,16 @@ describe("the serve gate", () => {
       `peak memory grew by ${(memoryOf(host).peak - before.resident) / MiB} MiB`,
     );
     await assertStillAnswers(host, "a refused large body");
+
+    // Admitted, but past the cap: refused from its Content-Length alone.
+    const response = await rawExchange(
+      host.port,
+      `POST /__ipc/fs%7Cwrite_file HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\n` +
+        `Cookie: ${host.cookie}\r\nZelvano-Window: main\r\nZelvano-Payload: raw\r\n` +
+        `Content-Length: ${2 * size}\r\n\r\n`,
+    );
+    assert.match(response, /^HTTP\/1\.1 413/);
+    assert.match(response, /Payload too large/);
   });
 
   it(
@@ -236,19 +261,11 @@ describe("the serve gate", () => {
 
   it("refuses duplicate Host headers and answers oversized headers with a text", async (t) => {
     const host = await admittedHost(t);
-    const duplicate = await new Promise((resolveText) => {
-      // The request is written without ending our side: the host answers a live connection only.
-      const socket = net.connect(host.port, "127.0.0.1", () =>
-        socket.write(
-          `GET / HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nHost: evil.example\r\n` +
-            `Cookie: ${host.cookie}\r\n\r\n`,
-        ),
-      );
-      let text = "";
-      socket.on("data", (chunk) => (text += chunk));
-      socket.on("end", () => socket.end());
-      socket.on("close", () => resolveText(text));
-    });
+    const duplicate = await rawExchange(
+      host.port,
+      `GET / HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nHost: evil.example\r\n` +
+        `Cookie: ${host.cookie}\r\n\r\n`,
+    );
     assert.match(duplicate, /^HTTP\/1\.1 403/);
 
     const tooLarge = await rawRequest(host.port, {
