@@ -1,7 +1,7 @@
 // A stored document that could not be taken (not JSON, another version) is replaced at its
 // store's next change; its text is saved first into the app data folder, so it can be recovered.
 
-import { fs, isHost, path } from "../runtime";
+import { fs, isHostRuntime, path } from "../runtime";
 
 /** The folder under the app data folder that holds the saved texts. */
 export const backupsFolder = "backups";
@@ -14,7 +14,7 @@ export function backupFileName(key: string, now = new Date()): string {
 
 /** Whether texts can be saved: inside the host; a plain browser has no folder to write to. */
 export function canBackUpDocuments(): boolean {
-  return isHost();
+  return isHostRuntime;
 }
 
 /** Writes the text under `backups/`. Never rejects: a failure is written to the console. */
