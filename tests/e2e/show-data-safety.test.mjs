@@ -37,13 +37,20 @@ after(() => scenesModule.close());
 const invalidFileMessage = "zelvano: message box: Invalid .zelvano file: failed to import.";
 const copiesInDefaultScene = 36;
 
-/** A browser whose pages start with `storage` in local storage (where the key is empty). */
+/**
+ * A browser whose pages start with `storage` in local storage (where the key is empty). The
+ * launch key of a host's printed URL works once: later pages for that host get its cookie.
+ */
 async function launchBrowser(t) {
   const browser = await chromium.launch({ executablePath: chromiumExecutable, args: chromiumArgs });
   t.after(() => browser.close());
+  const cookiesByOrigin = new Map();
   return {
     async open(url, storage, prepare = async () => {}) {
       const context = await browser.newContext();
+      const { origin } = new URL(url);
+      const cookies = cookiesByOrigin.get(origin);
+      if (cookies) await context.addCookies(cookies);
       await context.addInitScript((entries) => {
         for (const [key, value] of Object.entries(entries)) {
           if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
@@ -53,7 +60,8 @@ async function launchBrowser(t) {
       const errors = [];
       page.on("pageerror", (error) => errors.push(error.message));
       await prepare(page);
-      await page.goto(url);
+      await page.goto(cookies ? `${origin}/` : url);
+      if (!cookies) cookiesByOrigin.set(origin, await context.cookies(origin));
       return { context, page, errors };
     },
   };
