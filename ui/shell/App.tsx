@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { isHostRuntime } from "../bridge";
 import { musicPlayer, startPlayerController } from "../music";
+import { PadBoard } from "../pads/PadBoard";
 import { sfxEngine } from "../pads/sfxEngine";
 import { importDefaultScene } from "../scenes";
 import { draggedLeftWidth, useLayout } from "../state/layout";
@@ -15,7 +16,6 @@ import { NavSidebar } from "./NavSidebar";
 import {
   MixerBar,
   MusicLibraryView,
-  PadBoard,
   PlayerDeck,
   QueuePanel,
   ScenesView,

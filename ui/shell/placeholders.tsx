@@ -1,11 +1,10 @@
-// Empty stand-ins for the views of the pads and the music player that are not
+// Empty stand-ins for the views of the music player that are not
 // built yet; each keeps its place in the layout and is replaced by the real view of its name.
 
 function EmptyView({ name }: { name: string }) {
   return <div data-placeholder={name} />;
 }
 
-export const PadBoard = () => <EmptyView name="PadBoard" />;
 export const ScenesView = () => <EmptyView name="ScenesView" />;
 export const MusicLibraryView = () => <EmptyView name="MusicLibraryView" />;
 export const PlayerDeck = () => <EmptyView name="PlayerDeck" />;

@@ -1,0 +1,228 @@
+import {
+  closestCenter,
+  DndContext,
+  PointerSensor,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+} from "@dnd-kit/core";
+import { rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
+import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
+import { Button } from "../shell/controls";
+import { useDialog } from "../shell/dialog";
+import { isAudioFile } from "../shell/helpers";
+import { Icons } from "../shell/icons";
+import { activeBankPads, usePads } from "../state/pads";
+import { BankBar } from "./BankBar";
+import { clearBank, clearPad, loadedPadCount } from "./padBankActions";
+import { PadEditorWindow } from "./PadEditorWindow";
+import { assignFilesToPads } from "./padFiles";
+import { releasePad, triggerPad } from "./padTrigger";
+import { sfxEngine } from "./sfxEngine";
+import { SortablePad, sortableId } from "./SortablePad";
+import { useActivePads } from "./useActivePads";
+import { useKeyLearn } from "./useKeyLearn";
+
+/** A reorder starts only after the pointer has moved this far with the grip held. */
+const DRAG_START_DISTANCE = 8;
+
+/** The pads view: the active bank's sixteen pads, its bank bar and the pad editor. */
+export function PadBoard() {
+  const activeBank = usePads((state) => state.activeBank);
+  const pads = usePads(activeBankPads);
+  const selectedPad = usePads((state) => state.selectedPad);
+  const selectPad = usePads((state) => state.selectPad);
+  const reorderBank = usePads((state) => state.reorderBank);
+  const activePads = useActivePads(activeBank);
+  const [editorSlot, setEditorSlot] = useState<number | null>(null);
+  const [loadTarget, setLoadTarget] = useState<number | null>(null);
+  const [keyLearnTarget, setKeyLearnTarget] = useState<string | null>(null);
+  const fileInput = useRef<HTMLInputElement>(null);
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE } }),
+  );
+
+  const endKeyLearn = useCallback(() => setKeyLearnTarget(null), []);
+  useKeyLearn(keyLearnTarget, endKeyLearn);
+
+  // Leaving the pads view silences every pad.
+  useEffect(() => () => sfxEngine.stopAllSfx(), []);
+
+  const assign = async (files: File[], slot?: number) => {
+    const first = slot ?? loadTarget ?? undefined;
+    const result = await assignFilesToPads(files, first, (assigned) => {
+      selectPad(assigned);
+      setEditorSlot(assigned);
+    });
+    if (result.slots.length === 0 && result.unassigned === 0) return;
+    setLoadTarget(null);
+    if (result.unassigned > 0) reportUnassigned(result.unassigned);
+  };
+
+  const onGridDragOver = (event: DragEvent) => {
+    if (!event.dataTransfer.types.includes("Files")) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+  };
+  const onGridDrop = (event: DragEvent) => {
+    if (!event.dataTransfer.types.includes("Files")) return;
+    event.preventDefault();
+    const audio = Array.from(event.dataTransfer.files).filter((file) => isAudioFile(file.name));
+    if (audio.length > 0) void assign(audio);
+  };
+
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    if (!over || active.id === over.id) return;
+    const from = pads.findIndex((pad) => sortableId(pad.id) === active.id);
+    const to = pads.findIndex((pad) => sortableId(pad.id) === over.id);
+    if (from < 0 || to < 0) return;
+    reorderBank(activeBank, from, to);
+    setEditorSlot(null);
+  };
+
+  const confirmClearBank = () => {
+    const bank = activeBank;
+    const { show, close } = useDialog.getState();
+    show({
+      title: `Clear Bank ${bank + 1}?`,
+      description: "All 16 pads in this bank will be reset.",
+      size: "sm",
+      content: (
+        <div className="flex justify-end gap-2">
+          <Button variant="ghost" onClick={close}>
+            Cancel
+          </Button>
+          <Button
+            variant="danger"
+            onClick={() => {
+              clearBank(bank);
+              close();
+            }}
+          >
+            Clear
+          </Button>
+        </div>
+      ),
+    });
+  };
+
+  const editorOpen = editorSlot !== null && pads[editorSlot] !== undefined;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col gap-4 p-5" data-view="PadBoard">
+      <div className="flex shrink-0 items-center justify-between">
+        <div className="flex items-baseline gap-3">
+          <h1 className="text-lg font-semibold text-slate-100">SFX Pads</h1>
+          <span className="font-mono text-xs text-slate-400" data-loaded-count="">
+            {loadedPadCount(pads)}/{pads.length} loaded
+          </span>
+        </div>
+        <div className="flex items-center gap-2">
+          <Button
+            size="sm"
+            onClick={() => setEditorSlot(editorSlot === selectedPad ? null : selectedPad)}
+          >
+            <Icons.Edit size={12} />
+            Edit
+          </Button>
+          <Button size="sm" variant="ghost" onClick={confirmClearBank}>
+            <Icons.Trash size={12} className="text-danger" />
+            Clear
+          </Button>
+          <span className="text-xs font-semibold text-slate-400">Bank {activeBank + 1}</span>
+        </div>
+      </div>
+
+      <input
+        ref={fileInput}
+        type="file"
+        accept="audio/*"
+        multiple
+        hidden
+        data-pad-file-chooser=""
+        onChange={(event) => {
+          const files = Array.from(event.target.files ?? []);
+          // Cleared, so choosing the same file again is a change too.
+          event.target.value = "";
+          void assign(files);
+        }}
+      />
+
+      <div
+        className="flex min-h-0 flex-1 flex-col gap-4"
+        onDragOver={onGridDragOver}
+        onDrop={onGridDrop}
+      >
+        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+          <SortableContext
+            items={pads.map((pad) => sortableId(pad.id))}
+            strategy={rectSortingStrategy}
+          >
+            <div className="grid min-h-0 flex-1 grid-cols-4 grid-rows-4 gap-3">
+              {pads.map((pad, slot) => (
+                <SortablePad
+                  key={pad.id}
+                  index={slot}
+                  bankIndex={activeBank}
+                  padId={pad.id}
+                  color={pad.color}
+                  label={pad.label}
+                  source={pad.source}
+                  mode={pad.mode}
+                  settings={pad.settings}
+                  selected={selectedPad === slot}
+                  active={activePads.has(pad.id)}
+                  onSelect={() => {
+                    selectPad(slot);
+                    if (editorSlot !== null && editorSlot !== slot) setEditorSlot(slot);
+                  }}
+                  onEdit={() => {
+                    selectPad(slot);
+                    setEditorSlot(editorSlot === slot ? null : slot);
+                  }}
+                  onDown={() => void triggerPad(slot)}
+                  onUp={() => releasePad(slot)}
+                  onDropFiles={(files) => void assign(files, slot)}
+                  onClear={() => {
+                    clearPad(slot);
+                    if (editorSlot === slot) setEditorSlot(null);
+                  }}
+                />
+              ))}
+            </div>
+          </SortableContext>
+        </DndContext>
+        <BankBar />
+      </div>
+
+      {editorOpen && (
+        <PadEditorWindow
+          slot={editorSlot}
+          keyLearnTarget={keyLearnTarget}
+          onLearnKey={setKeyLearnTarget}
+          onLoad={() => {
+            setLoadTarget(editorSlot);
+            fileInput.current?.click();
+          }}
+          onClose={() => setEditorSlot(null)}
+        />
+      )}
+    </div>
+  );
+}
+
+function reportUnassigned(count: number): void {
+  const { show, close } = useDialog.getState();
+  show({
+    title: "Not every file found a pad",
+    description: `${count} file${count === 1 ? " was" : "s were"} not assigned: the bank has no pad left after the last slot.`,
+    size: "sm",
+    content: (
+      <div className="flex justify-end">
+        <Button variant="primary" onClick={close}>
+          OK
+        </Button>
+      </div>
+    ),
+  });
+}

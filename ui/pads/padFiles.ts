@@ -1,0 +1,66 @@
+// Audio files dropped or chosen for pads: each copied where it lasts and made the pad's clip.
+
+import { persistUserAudio } from "../bridge";
+import { isAudioFile } from "../shell/helpers";
+import { activeBankPads, usePads } from "../state/pads";
+import { ASSIGNED_PAD_COLOR } from "./padColor";
+import { fileStem, planSlots, sizeText } from "./padAssignment";
+
+/** Copies one audio file into the pad at a slot of the active bank; false when it did not. */
+export async function assignFileToPad(slot: number, file: File): Promise<boolean> {
+  if (!isAudioFile(file.name)) return false;
+  const bank = usePads.getState().activeBank;
+  if (!activeBankPads(usePads.getState())[slot]) return false;
+  const reference = await persistUserAudio(file);
+  // The copy took a while: the pad is looked up again in the bank it was meant for.
+  const state = usePads.getState();
+  const pad = state.banks[bank]?.[slot];
+  if (!pad) return false;
+  const name = fileStem(file.name);
+  state.setPad(bank, pad.id, {
+    source: {
+      kind: "user",
+      name,
+      dataUrl: reference,
+      duration: 0,
+      size: sizeText(file.size),
+      date: new Date().toISOString(),
+      badge: file.type || "audio",
+    },
+    label: name,
+    color: ASSIGNED_PAD_COLOR,
+  });
+  state.selectPad(slot);
+  return true;
+}
+
+/** What an assignment of several files did. */
+export interface AssignmentResult {
+  /** Slots that took a file, in order. */
+  slots: number[];
+  /** Audio files left over when the bank ran out of slots. */
+  unassigned: number;
+}
+
+/**
+ * Assigns the audio files of a list one after the other, from `first` or else the first empty
+ * slot; non-audio files are left out. `onAssigned` hears of each slot as it takes its file. Empty slots are filled first, then the slots after the
+ * last of them, up to the bank's last slot.
+ */
+export async function assignFilesToPads(
+  files: readonly File[],
+  first?: number,
+  onAssigned?: (slot: number) => void,
+): Promise<AssignmentResult> {
+  const audio = files.filter((file) => isAudioFile(file.name));
+  if (audio.length === 0) return { slots: [], unassigned: 0 };
+  const empty = activeBankPads(usePads.getState()).map((pad) => pad.source.kind === "empty");
+  const plan = planSlots(empty, audio.length, first);
+  const slots: number[] = [];
+  for (const [index, slot] of plan.slots.entries()) {
+    if (!(await assignFileToPad(slot, audio[index]!))) continue;
+    slots.push(slot);
+    onAssigned?.(slot);
+  }
+  return { slots, unassigned: plan.unassigned };
+}
