@@ -28,8 +28,10 @@ bench-scan: build
 	@bench/scan/run.sh $(BUILD_DIR)
 
 # Pad engine cost in headless Chromium beside a bare buffer-source start; prints microseconds.
+# Then the pad board's main-thread time per frame and press-to-start time against the host.
 bench-pads: build
 	@node bench/pads/run.mjs
+	@node bench/pads/board.mjs
 
 # Music load-to-sound, waveform peaks and tempo detection in headless Chromium; prints ratios.
 bench-music: build

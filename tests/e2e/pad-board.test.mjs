@@ -2,10 +2,13 @@
 // play modes heard through the engine's voices, the cell meter, and the pad and sample editors.
 
 import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, it } from "node:test";
 import {
   bankOf,
   cell,
+  padRecord,
   contextRate,
   dragBy,
   dropFiles,
@@ -16,7 +19,8 @@ import {
   storedPads,
   untilSounding,
 } from "../helpers/padBoard.mjs";
-import { eventually } from "../helpers/host.mjs";
+import { eventually, openHostPage, startedBefore } from "../helpers/host.mjs";
+import { servePageModule } from "../helpers/pageModule.mjs";
 import { constantWav, floatWav } from "../helpers/wav.mjs";
 
 /** A float WAV of `frames` mono samples at 8 kHz: 44 + 4 x frames bytes. */
@@ -326,5 +330,94 @@ describe("pad board", () => {
     await eventually(async () => (await litSegments(row("left"))) === 5, "5 lit on the left");
     // Panned 0.35 left: the right row reads 0.3 x 0.65 = 0.195, lighting 0/15 to 2/15.
     assert.equal(await litSegments(row("right")), 3);
+  });
+});
+
+describe("kill and drop pads", () => {
+  it("stop the music; kill stops every pad, drop the other drop pads of every bank", async (t) => {
+    const { host, page } = await openHostPage(t, { storage: startedBefore });
+    const module = await servePageModule("tests/helpers/pad-music-entry.ts");
+    t.after(module.close);
+    const rate = await contextRate(page);
+    const music = join(host.dataHome, "music.wav");
+    const hit = join(host.dataHome, "hit.wav");
+    writeFileSync(music, constantWav({ level: 0.2, seconds: 6, sampleRate: rate }));
+    writeFileSync(hit, constantWav({ level: 0.2, seconds: 6, sampleRate: rate, channels: 1 }));
+    const banks = [
+      bankOf({
+        0: { dataUrl: hit },
+        1: { dataUrl: hit, mode: "loop" },
+        2: { dataUrl: hit, mode: "kill" },
+        3: { dataUrl: hit, mode: "drop" },
+      }),
+      [padRecord(0, { dataUrl: hit, mode: "drop" }), padRecord(1, { dataUrl: hit, mode: "hold" })],
+    ];
+
+    const result = await page.evaluate(
+      async ({ url, music, banks }) => {
+        const { musicPlayer, sfxEngine, triggerPad, usePads } = await import(url);
+        const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
+        const keys = () =>
+          [...sfxEngine.getSfxLevels().values()].map((voice) => voice.padId).sort();
+        const playMusic = async () => {
+          musicPlayer.vinylStartTime = 0;
+          await musicPlayer.load(
+            {
+              id: "m",
+              title: "m",
+              artist: "",
+              album: "",
+              durationSec: 0,
+              category: "",
+              bpm: 120,
+              key: "",
+              url: music,
+              source: "imported",
+            },
+            true,
+          );
+          await sleep(100);
+          return musicPlayer.getState();
+        };
+        const press = async (bank, slot) => {
+          usePads.getState().setActiveBank(bank);
+          await triggerPad(slot);
+        };
+        usePads.setState({ banks, activeBank: 0 });
+        const seen = {};
+
+        seen.musicBeforeKill = await playMusic();
+        await press(0, 0);
+        await press(0, 1);
+        await press(1, 1);
+        seen.beforeKill = keys();
+        await press(0, 2);
+        seen.afterKill = { music: musicPlayer.getState(), voices: keys() };
+
+        seen.musicBeforeDrop = await playMusic();
+        await press(1, 0);
+        await press(0, 0);
+        await press(0, 1);
+        seen.beforeDrop = keys();
+        await press(0, 3);
+        seen.afterDrop = { music: musicPlayer.getState(), voices: keys() };
+        await press(0, 3);
+        seen.dropAgain = keys();
+        sfxEngine.stopAllSfx(0);
+        return seen;
+      },
+      { url: module.url, music, banks },
+    );
+    assert.deepEqual(result, {
+      musicBeforeKill: "playing",
+      beforeKill: ["0-0", "0-1", "1-1"],
+      afterKill: { music: "stopped", voices: ["0-2"] },
+      musicBeforeDrop: "playing",
+      // Starting the music cut the pads; the kill pad's voice went with them.
+      beforeDrop: ["0-0", "0-1", "1-0"],
+      afterDrop: { music: "stopped", voices: ["0-0", "0-1", "0-3"] },
+      // A second press restarts the drop pad: still one voice of it.
+      dropAgain: ["0-0", "0-1", "0-3"],
+    });
   });
 });

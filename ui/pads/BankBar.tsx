@@ -1,7 +1,7 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import { Button, DropdownMenu, MenuItem } from "../shell/controls";
 import { useDialog } from "../shell/dialog";
-import { cn } from "../shell/helpers";
+import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { usePads } from "../state/pads";
 import { deleteBank, loadedPadCount } from "./padBankActions";

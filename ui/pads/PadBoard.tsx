@@ -10,7 +10,7 @@ import { rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
 import { Button } from "../shell/controls";
 import { useDialog } from "../shell/dialog";
-import { isAudioFile } from "../shell/helpers";
+import { isAudioFile } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { activeBankPads, usePads } from "../state/pads";
 import { BankBar } from "./BankBar";

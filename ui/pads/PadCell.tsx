@@ -1,7 +1,7 @@
 import type { DraggableAttributes, DraggableSyntheticListeners } from "@dnd-kit/core";
 import type { DragEvent } from "react";
 import { DropdownMenu, Marquee, MenuItem, MenuSeparator, Tooltip } from "../shell/controls";
-import { cn, isAudioFile } from "../shell/helpers";
+import { cn, isAudioFile } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import type { PadMode, PadSettings, PadSource } from "../state/padRecords";
 import { safePadColor } from "./padColor";
@@ -10,6 +10,7 @@ import { PadMeter } from "./PadMeter";
 import { PadWaveform } from "./PadWaveform";
 import { usePadPeaks } from "./usePadClip";
 import { usePress } from "./usePress";
+import { planVoice } from "./voiceMath";
 
 /** The sortable's handle bindings; only the drag grip carries them. */
 export interface DragHandleProps {
@@ -171,7 +172,14 @@ export function PadCell({
           <Marquee className="text-center text-xs font-semibold text-slate-100">{label}</Marquee>
         </div>
       )}
-      {active && <PadMeter voiceKey={padKey(bankIndex, padId)} showPlayhead={peaks !== null} />}
+      {active && (
+        <PadMeter
+          voiceKey={padKey(bankIndex, padId)}
+          showPlayhead={peaks !== null}
+          cycleMs={peaks ? planVoice(peaks.duration, settings, mode === "loop").durationMs : null}
+          loop={mode === "loop"}
+        />
+      )}
       {dragHandleProps && (
         <div className="absolute right-1.5 bottom-1.5 z-10 opacity-0 group-hover:opacity-100">
           <Tooltip label="Drag to reorder pad">

@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from "react";
 import { Button, FieldLabel, Slider, TextInput, Tooltip } from "../shell/controls";
-import { cn } from "../shell/helpers";
+import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import type { MidiBinding, MidiEvent } from "../state/midi";
 import type { Pad, PadMode, PadSettings } from "../state/padRecords";

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "react";
-import { CELL_METER_SEGMENTS, cellSegmentColor, cellSegmentLit } from "./padMeter";
 import { levelOfKey, onPadLevels } from "./padLevels";
+import { CELL_METER_SEGMENTS, cellSegmentColor, cellSegmentLit } from "./padMeter";
+import { progressDrift } from "./progressSync";
 
 const SEGMENTS = Array.from({ length: CELL_METER_SEGMENTS }, (_, t) => t);
 
@@ -17,21 +18,47 @@ export interface PadMeterProps {
   voiceKey: string;
   /** Whether the playhead line over the waveform is drawn. */
   showPlayhead: boolean;
+  /** One pass of the voice in ms, when known; the engine reports its progress against it. */
+  cycleMs: number | null;
+  loop: boolean;
 }
+
+/** Keyframes of the progress fill and the playhead over one pass. */
+const fillFrames = [{ transform: "scaleX(0)" }, { transform: "scaleX(1)" }];
+const headFrames = [{ transform: "translateX(0%)" }, { transform: "translateX(100%)" }];
 
 /**
  * The live parts of a sounding pad cell: its 14-segment meter, progress bar and playhead.
- * Mounted only while the pad sounds; it follows the engine every frame by writing its own
- * elements, so a sounding board costs no React work per frame.
+ * Mounted only while the pad sounds. The meter follows the engine's level every frame, and
+ * only a segment that changes is written. Progress and playhead run as compositor animations
+ * over the pass's known length, set to the engine's progress and set again only when they
+ * drift from it (a retriggered pad starts over), so sixteen sounding pads cost the page no
+ * layout or style work per frame.
  */
-export function PadMeter({ voiceKey, showPlayhead }: PadMeterProps) {
+export function PadMeter({ voiceKey, showPlayhead, cycleMs, loop }: PadMeterProps) {
   const segments = useRef<Array<HTMLDivElement | null>>([]);
   const progressFill = useRef<HTMLDivElement>(null);
   const playhead = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     const lit: boolean[] = [];
-    return onPadLevels((levels) => {
+    const movers = [progressFill.current, playhead.current].filter(
+      (element): element is HTMLDivElement => element !== null,
+    );
+    const timing: KeyframeAnimationOptions = {
+      duration: cycleMs ?? 1,
+      iterations: loop ? Infinity : 1,
+      easing: "linear",
+      fill: "forwards",
+    };
+    const animations =
+      cycleMs === null
+        ? []
+        : movers.map((element) =>
+            element.animate(element === progressFill.current ? fillFrames : headFrames, timing),
+          );
+    let placed = false;
+    const stop = onPadLevels((levels) => {
       const { level, progress } = levelOfKey(levels, voiceKey);
       SEGMENTS.forEach((t) => {
         const on = cellSegmentLit(level, t);
@@ -39,17 +66,33 @@ export function PadMeter({ voiceKey, showPlayhead }: PadMeterProps) {
         if (element && lit[t] !== on) paintSegment(element, t, on);
         lit[t] = on;
       });
-      const percent = `${progress * 100}%`;
-      if (progressFill.current) progressFill.current.style.width = percent;
-      if (playhead.current) playhead.current.style.left = percent;
+      if (cycleMs === null) {
+        // Without the pass's length, the engine's progress is written each frame.
+        if (progressFill.current) progressFill.current.style.transform = `scaleX(${progress})`;
+        if (playhead.current) playhead.current.style.transform = `translateX(${progress * 100}%)`;
+        return;
+      }
+      const shown = Number(animations[0]?.currentTime ?? 0);
+      if (!placed || progressDrift(shown, progress, cycleMs, loop)) {
+        for (const animation of animations) animation.currentTime = progress * cycleMs;
+        placed = true;
+      }
     });
-  }, [voiceKey]);
+    return () => {
+      stop();
+      for (const animation of animations) animation.cancel();
+    };
+  }, [voiceKey, cycleMs, loop]);
 
   return (
     <>
       {showPlayhead && (
         <div className="pointer-events-none absolute inset-x-3 top-8 bottom-8">
-          <div ref={playhead} className="absolute inset-y-0 w-px bg-white/80" style={{ left: 0 }} />
+          <div
+            ref={playhead}
+            className="absolute inset-0 border-l border-white/80"
+            style={{ transform: "translateX(0%)" }}
+          />
         </div>
       )}
       <div
@@ -69,7 +112,12 @@ export function PadMeter({ voiceKey, showPlayhead }: PadMeterProps) {
         ))}
       </div>
       <div className="pointer-events-none absolute inset-x-0 bottom-0 h-0.5 bg-bg-deeper">
-        <div ref={progressFill} className="h-full bg-success" style={{ width: 0 }} />
+        <div
+          ref={progressFill}
+          data-progress=""
+          className="h-full origin-left bg-success"
+          style={{ transform: "scaleX(0)" }}
+        />
       </div>
     </>
   );

@@ -1,7 +1,7 @@
 // Audio files dropped or chosen for pads: each copied where it lasts and made the pad's clip.
 
 import { persistUserAudio } from "../bridge";
-import { isAudioFile } from "../shell/helpers";
+import { isAudioFile } from "../lib/helpers";
 import { activeBankPads, usePads } from "../state/pads";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";

@@ -2,10 +2,10 @@
 // its clip decoded once and played, or played by a media element when it cannot be decoded.
 // The board's cells, the pad editor's test button, keyboard and MIDI all press pads here.
 
+import { musicPlayer } from "../music/player";
 import { activeBankPads, usePads } from "../state/pads";
 import type { Bank, Pad } from "../state/padRecords";
 import { loadAudioBuffer } from "./audioLoader";
-import { stopMusicForPads } from "./musicStop";
 import { padKey } from "./padKey";
 import { sfxEngine } from "./sfxEngine";
 
@@ -33,10 +33,10 @@ export async function triggerPad(slot: number): Promise<void> {
   if (pad.mode === "loop" && sfxEngine.stopSfxByPadId(key)) return;
   sfxEngine.stopSfxByPadId(key);
   if (pad.mode === "kill") {
-    stopMusicForPads();
+    musicPlayer.stop();
     sfxEngine.stopAllSfx();
   } else if (pad.mode === "drop") {
-    stopMusicForPads();
+    musicPlayer.stop();
     stopOtherDropPads(state.banks, key);
   }
   const playMode = pad.mode === "kill" || pad.mode === "drop" ? "one_shot" : pad.mode;

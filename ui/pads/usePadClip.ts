@@ -2,7 +2,7 @@
 // so a pad that has played draws at once and a drawn pad plays at once.
 
 import { useEffect, useState } from "react";
-import { classifyMediaReference } from "../shell/mediaReference";
+import { classifyMediaReference } from "../lib/mediaReference";
 import type { PadSource } from "../state/padRecords";
 import { loadAudioBuffer } from "./audioLoader";
 import { CELL_PEAK_BUCKETS, type PadPeaks, peaksOfBuffer } from "./padPeaks";
