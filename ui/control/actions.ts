@@ -1,16 +1,13 @@
 // The page's one dispatcher, wired to the real pads, mixer and music player.
 
 import { musicPlayer } from "../music";
+import { releasePad, triggerPad } from "../pads/padTrigger";
 import { sfxEngine } from "../pads/sfxEngine";
 import { applyVolume, createActionDispatcher, type PadTriggers } from "./dispatcher";
 import { createMusicFade } from "./musicFade";
 import type { VolumeField } from "./volume";
 
-// The board's press and release join here when the pad board lands.
-const boardTriggers: PadTriggers = {
-  triggerPad: () => undefined,
-  releasePad: () => undefined,
-};
+const boardTriggers: PadTriggers = { triggerPad, releasePad };
 
 /** The page's fade-out of the music, shared by every input. */
 export const musicFade = createMusicFade(() => (sfxEngine.musicGain ? musicPlayer : null));

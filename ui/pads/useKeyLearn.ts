@@ -1,26 +1,17 @@
-import { useEffect } from "react";
-import { bankAfterArrow } from "../shell/useGlobalShortcuts";
+import { useKeyCapture } from "../control/useKeyCapture";
 import { useShortcuts } from "../state/shortcuts";
 
-/** Keys the window's shortcut hook keeps for itself: they switch banks ahead of any binding. */
-export const isReservedKey = (key: string) => bankAfterArrow(key, 0, 2) !== undefined;
-
 /**
- * While `target` is set, the next key press anywhere in the window is taken, ahead of every
- * other listener, and bound to it. Escape cancels learning; keys the shortcut hook keeps are
- * refused (swallowed, and learning goes on).
+ * While `target` is set, the next key pressed anywhere in the window is bound to it, ahead of
+ * every other listener. Escape cancels learning; the bank keys are refused and learning goes on.
  */
 export function useKeyLearn(target: string | null, onDone: () => void): void {
-  useEffect(() => {
-    if (target === null) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      event.preventDefault();
-      event.stopImmediatePropagation();
-      if (isReservedKey(event.key)) return;
-      if (event.key !== "Escape") useShortcuts.getState().setBinding(target, event.key);
+  useKeyCapture(target !== null, {
+    onKey: (key) => {
+      if (target !== null) useShortcuts.getState().setBinding(target, key);
       onDone();
-    };
-    window.addEventListener("keydown", onKeyDown, { capture: true });
-    return () => window.removeEventListener("keydown", onKeyDown, { capture: true });
-  }, [target, onDone]);
+    },
+    onCancel: onDone,
+    onRefused: () => undefined,
+  });
 }

@@ -13,13 +13,7 @@ import { ResizeHandle } from "./controls/ResizeHandle";
 import { DialogHost } from "./dialogHost";
 import { syncEngineSettingsOnStart } from "./engineSettings";
 import { NavSidebar } from "./NavSidebar";
-import {
-  MixerBar,
-  MusicLibraryView,
-  PlayerDeck,
-  QueuePanel,
-  ScenesView,
-} from "./placeholders";
+import { MixerBar, MusicLibraryView, PlayerDeck, QueuePanel, ScenesView } from "./placeholders";
 import { SettingsView } from "../settings/SettingsView";
 import { SplashScreen } from "./SplashScreen";
 import { applyTheme } from "./theme";
