@@ -1,17 +1,28 @@
 # Zelvano: `make run` builds and starts the app; `make test` builds and runs every test.
 BUILD_DIR ?= build
 BIN := $(BUILD_DIR)/host/zelvano
+# Stands for the last page build; the page builds again only when something it reads is newer.
+PAGE_STAMP := $(BUILD_DIR)/page.stamp
+PAGE_INPUTS := $(shell find ui resources -type f) package.json package-lock.json vite.config.ts \
+	tsconfig.json tsconfig.node.json
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music FORCE
 
 setup:
 	@scripts/setup.sh
 
-page: setup
-	@npm run --silent build
+page: $(PAGE_STAMP)
 
+FORCE:
+
+# A missing dist/ builds the page whatever the stamp says.
+$(PAGE_STAMP): $(PAGE_INPUTS) $(if $(wildcard dist/index.html),,FORCE) | setup
+	@npm run --silent build
+	@mkdir -p $(@D) && touch $@
+
+# Configured once; after that Ninja itself reconfigures when a CMake file changes.
 host: page
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
+	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
 	@cmake --build $(BUILD_DIR)
 
 build: host

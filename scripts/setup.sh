@@ -24,10 +24,12 @@ packages=(
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
+# One query for all of them: this runs before every build, which must stay quick.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { printf "%s ", $1 }')"
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
+  [[ $installed == *" $package "* ]] || missing+=("$package")
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
