@@ -16,6 +16,7 @@ import {
   startHost,
 } from "../helpers/host.mjs";
 import {
+  defaultPadSettings as defaultSettings,
   defaultSceneImported,
   inScenesPage,
   serveScenesModule,
@@ -130,18 +131,6 @@ async function servedDefaultScene(host) {
   const scene = JSON.parse(await zip.file("scene.json").async("string"));
   return { path, names, clipNames, clips, scene };
 }
-
-const defaultSettings = {
-  volume: 0.85,
-  pitch: 1,
-  pan: 0,
-  reverb: 0,
-  fadeIn: 0,
-  fadeOut: 0,
-  attack: 0,
-  release: 0,
-  startOffset: 0,
-};
 
 describe("the built-in default scene", () => {
   it("is served as a stored archive of 38 entries holding the specified scene", async (t) => {

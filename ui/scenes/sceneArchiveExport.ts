@@ -59,19 +59,28 @@ async function referenceBytes(reference: string): Promise<Uint8Array> {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** Packs one pad occurrence and points its copy at the entry; a clip that fails stays as it was. */
-async function packPadAudio(writer: SceneArchiveWriter, pad: Pad, position: number) {
+/**
+ * Packs one pad occurrence and points its copy at the entry; a clip that fails stays as it was
+ * and gives false.
+ */
+async function packPadAudio(
+  writer: SceneArchiveWriter,
+  pad: Pad,
+  position: number,
+): Promise<boolean> {
   const source = pad?.source;
   if (source?.kind !== "user" || typeof source.dataUrl !== "string" || source.dataUrl === "") {
-    return;
+    return true;
   }
   const reference = source.dataUrl;
-  if (!packableKinds.has(classifyMediaReference(reference))) return;
+  if (!packableKinds.has(classifyMediaReference(reference))) return true;
   try {
     const bytes = await referenceBytes(reference);
     source.dataUrl = writer.addClip(entryPadId(pad, position), clipExtension(reference), bytes);
+    return true;
   } catch (error) {
     console.error("Failed to export pad audio", error);
+    return false;
   }
 }
 
@@ -82,28 +91,50 @@ function padLists(scene: Scene): Pad[][] {
   return lists;
 }
 
-/** The archive of a scene; the scene itself is left as it was. */
-export async function writeSceneArchive(scene: Scene): Promise<Uint8Array> {
+/** The archive of a scene and how many pad clips could not be packed; the scene is left as it was. */
+export async function writeSceneArchiveCounting(
+  scene: Scene,
+): Promise<{ bytes: Uint8Array; unpacked: number }> {
   // A copy as it will be written: pads and sources that the scene shares between `pads` and a
   // bank become records of their own, so each occurrence is packed by itself.
   const copy = JSON.parse(JSON.stringify(scene)) as Scene;
   const writer = new SceneArchiveWriter();
+  let unpacked = 0;
   for (const pads of padLists(copy)) {
-    for (const [position, pad] of pads.entries()) await packPadAudio(writer, pad, position);
+    for (const [position, pad] of pads.entries()) {
+      if (!(await packPadAudio(writer, pad, position))) unpacked++;
+    }
   }
-  return writer.finish(copy);
+  return { bytes: await writer.finish(copy), unpacked };
 }
 
-/** Asks where to save and writes the scene's archive there. Never throws; failures go to the console. */
-export async function exportSceneArchive(scene: Scene): Promise<void> {
+/** The archive of a scene; the scene itself is left as it was. */
+export async function writeSceneArchive(scene: Scene): Promise<Uint8Array> {
+  return (await writeSceneArchiveCounting(scene)).bytes;
+}
+
+/** How an export ended: cancelled, written (with the pads whose clip is not in it), or failed. */
+export type SceneExportOutcome =
+  | { kind: "cancelled" }
+  | { kind: "saved"; path: string; unpackedPads: number }
+  | { kind: "failed"; error: string };
+
+/**
+ * Asks where to save and writes the scene's archive there. Never throws: failures go to the
+ * console and come back in the outcome, for the view to tell the operator.
+ */
+export async function exportSceneArchive(scene: Scene): Promise<SceneExportOutcome> {
   try {
     const path = await dialog.save({
       defaultPath: proposedSceneFileName(scene.name),
       filters: SCENE_FILE_FILTERS,
     });
-    if (path === null) return;
-    await fs.writeFile(path, await writeSceneArchive(scene));
+    if (path === null) return { kind: "cancelled" };
+    const { bytes, unpacked } = await writeSceneArchiveCounting(scene);
+    await fs.writeFile(path, bytes);
+    return { kind: "saved", path, unpackedPads: unpacked };
   } catch (error) {
     console.error("Export failed:", error);
+    return { kind: "failed", error: String(error) };
   }
 }

@@ -38,27 +38,36 @@ export async function importSceneArchive(): Promise<void> {
   }
 }
 
+/** What a drop import did: scene files imported, and the names of those that did not import. */
+export interface DropImportOutcome {
+  imported: number;
+  failed: string[];
+}
+
 /**
  * Imports the dropped files whose names end in ".zelvano" (in this case exactly), one after the
- * other in drop order; other files are ignored and a file that does not import is skipped.
- * `onProgress` hears the count before the first import and after each.
+ * other in drop order; other files are ignored and a file that does not import is skipped, its
+ * name kept for the outcome. `onProgress` hears the count before the first import and after each.
  */
 export async function importDroppedScenes(
   files: Iterable<File>,
   onProgress: (progress: SceneImportProgress) => void = () => {},
-): Promise<void> {
+): Promise<DropImportOutcome> {
+  const outcome: DropImportOutcome = { imported: 0, failed: [] };
   const sceneFiles = [...files].filter((file) => file.name.endsWith(sceneFileSuffix));
-  if (sceneFiles.length === 0) return;
+  if (sceneFiles.length === 0) return outcome;
   const total = sceneFiles.length;
   onProgress({ importing: true, done: 0, total });
   try {
     for (const [index, file] of sceneFiles.entries()) {
-      await importZelvanoFileToStore(file, false);
+      if (await importZelvanoFileToStore(file, false)) outcome.imported++;
+      else outcome.failed.push(file.name);
       onProgress({ importing: true, done: index + 1, total });
     }
   } finally {
     onProgress({ importing: false, done: 0, total: 0 });
   }
+  return outcome;
 }
 
 let defaultSceneImport: Promise<void> | null = null;

@@ -5,7 +5,6 @@ function EmptyView({ name }: { name: string }) {
   return <div data-placeholder={name} />;
 }
 
-export const ScenesView = () => <EmptyView name="ScenesView" />;
 export const MusicLibraryView = () => <EmptyView name="MusicLibraryView" />;
 export const PlayerDeck = () => <EmptyView name="PlayerDeck" />;
 export const QueuePanel = () => <EmptyView name="QueuePanel" />;
