@@ -1,7 +1,8 @@
 // Pad trigger cost in headless Chromium: main-thread time of playSfx with a decoded buffer and
 // of one getSfxLevels poll with 16 voices sounding, beside one bare AudioBufferSourceNode
 // start as the floor, plus the live context's latencies. "warm" is the usual case, where
-// finished voices' nodes are taken over; "first voices" makes every node anew.
+// finished voices' nodes are taken over; "first presses" are those of a freshly started
+// engine, which makes a few voice chains ahead.
 // Run: node bench/pads/run.mjs (ROUNDS and BATCH in the environment change the sample size).
 
 // Functions handed to page.evaluate run in the browser.
@@ -81,20 +82,19 @@ try {
         if (r % 50 === 0) await new Promise((later) => setTimeout(later, 0));
       }
 
-      // A fresh engine has no finished voice whose nodes it could take over.
+      // The first presses of a show: a fresh engine, started as the page root starts it.
+      const firstPresses = 4;
       const cold = [];
       for (let r = 0; r < rounds / 4; r++) {
         const engine = new SfxEngine(() => ctx);
         engine.init();
-        cold.push(
-          perCall(
-            (i) => engine.playSfx(buffer, settings, "one_shot", `0-${i % 16}`),
-            () => {
-              engine.stopAllSfx(0);
-              engine.getMasterAnalyser().disconnect();
-            },
-          ),
-        );
+        const start = performance.now();
+        for (let i = 0; i < firstPresses; i++) {
+          engine.playSfx(buffer, settings, "one_shot", `0-${i}`);
+        }
+        cold.push(((performance.now() - start) * 1000) / firstPresses);
+        engine.stopAllSfx(0);
+        engine.getMasterAnalyser().disconnect();
       }
 
       for (let i = 0; i < 16; i++) sfxEngine.playSfx(buffer, settings, "loop", `0-${i}`);
@@ -141,7 +141,7 @@ try {
       `(${(figures.playMicros / figures.bareMicros).toFixed(2)}x floor)`,
   );
   console.log(
-    `  playSfx, first voices (new nodes)  ${us(figures.coldMicros)}   ` +
+    `  playSfx, first 4 presses of a show ${us(figures.coldMicros)}   ` +
       `(${(figures.coldMicros / figures.bareMicros).toFixed(2)}x floor)`,
   );
   console.log(

@@ -28,6 +28,11 @@ export async function readAudioBytes(reference: MediaReference): Promise<ArrayBu
   return response.arrayBuffer();
 }
 
+/** The decoded clip of a reference when it is in the cache already, without waiting. */
+export function decodedAudioBuffer(reference: MediaReference): AudioBuffer | undefined {
+  return decodedBuffers.get(reference);
+}
+
 /**
  * The decoded clip of a reference, from the cache when it is there. Callers asking while a
  * load runs share it; a failed load leaves nothing behind, so the next call tries again.

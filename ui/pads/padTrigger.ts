@@ -5,7 +5,7 @@
 import { musicPlayer } from "../music/player";
 import { activeBankPads, usePads } from "../state/pads";
 import type { Bank, Pad } from "../state/padRecords";
-import { loadAudioBuffer } from "./audioLoader";
+import { decodedAudioBuffer, loadAudioBuffer } from "./audioLoader";
 import { padKey } from "./padKey";
 import { sfxEngine } from "./sfxEngine";
 
@@ -23,26 +23,30 @@ export function cancelPendingPress(key: string): void {
 
 /** The press of the pad at a slot of the active bank; an empty pad is only selected. */
 export async function triggerPad(slot: number): Promise<void> {
-  usePads.getState().selectPad(slot);
+  // Selecting redraws the board at once; a clip that is decoded already starts before that.
+  const select = () => usePads.getState().selectPad(slot);
   const state = usePads.getState();
   const pad = activeBankPads(state)[slot];
-  if (!pad || pad.source.kind === "empty") return;
+  if (!pad || pad.source.kind === "empty") return select();
   const key = padKey(state.activeBank, pad.id);
 
   // A sounding loop pad is stopped by its press, not restarted.
-  if (pad.mode === "loop" && sfxEngine.stopSfxByPadId(key)) return;
+  if (pad.mode === "loop" && sfxEngine.stopSfxByPadId(key)) return select();
   sfxEngine.stopSfxByPadId(key);
   if (pad.mode === "kill") {
-    musicPlayer.stop();
     sfxEngine.stopAllSfx();
   } else if (pad.mode === "drop") {
-    musicPlayer.stop();
     stopOtherDropPads(state.banks, key);
   }
   const playMode = pad.mode === "kill" || pad.mode === "drop" ? "one_shot" : pad.mode;
+  const playable = pad.source.kind === "user" && pad.source.dataUrl !== "";
+  const reference = pad.source.kind === "user" ? pad.source.dataUrl : "";
+  const decoded = playable ? decodedAudioBuffer(reference) : undefined;
+  if (decoded) sfxEngine.playSfx(decoded, pad.settings, playMode, key);
+  if (pad.mode === "kill" || pad.mode === "drop") musicPlayer.stop();
+  select();
+  if (!playable || decoded) return;
 
-  if (pad.source.kind !== "user" || pad.source.dataUrl === "") return;
-  const reference = pad.source.dataUrl;
   pendingPresses.add(key);
   try {
     const buffer = await loadAudioBuffer(reference);

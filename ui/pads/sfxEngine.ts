@@ -34,6 +34,8 @@ export interface SfxVoiceHandle {
 
 const VOICE_FFT_SIZE = 256;
 const VOICE_SMOOTHING = 0.6;
+/** Voice chains made when the engine starts, ready for the first presses of a show. */
+const CHAINS_MADE_AHEAD = 8;
 /** Quiet this long after the last decoded voice before the music comes back. */
 const DUCK_RELEASE_CHECK_MS = 200;
 /** Progress length of a media-element voice until the element knows its duration. */
@@ -67,6 +69,7 @@ export class SfxEngine {
   /** Every sounding voice by id, decoded and fallback alike, in start order. */
   private readonly voices = new Map<number, Voice>();
   private readonly idleChains: VoiceChain[] = [];
+  private chainsMadeAhead = false;
   private nextSfxId = 1;
   private duckActive = false;
   private duckRecoveryScheduled = false;
@@ -88,9 +91,16 @@ export class SfxEngine {
     return this.mixer.buses?.musicGain ?? null;
   }
 
-  /** Builds the bus graph once; later calls do nothing. */
+  /**
+   * Builds the bus graph once, with a few voice chains made ahead so the first presses of a
+   * show start as fast as later ones; later calls do nothing.
+   */
   init(): void {
-    this.mixer.build();
+    const graph = this.mixer.build();
+    if (this.chainsMadeAhead) return;
+    this.chainsMadeAhead = true;
+    const ctx = this.context();
+    for (let i = 0; i < CHAINS_MADE_AHEAD; i++) this.idleChains.push(this.makeChain(ctx, graph));
   }
 
   /** The shared reverb's impulse response: made once and kept, whatever is asked later. */
@@ -169,6 +179,10 @@ export class SfxEngine {
       idle.envelope.gain.cancelScheduledValues(0);
       return idle;
     }
+    return this.makeChain(ctx, graph);
+  }
+
+  private makeChain(ctx: BaseAudioContext, graph: MixerBuses): VoiceChain {
     const chain: VoiceChain = {
       envelope: ctx.createGain(),
       analyser: ctx.createAnalyser(),
