@@ -4,16 +4,23 @@
 // Audio tab's volumes reaching the mixer and surviving a reload.
 
 import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, it } from "node:test";
-import { eventually, openHostPage } from "../helpers/host.mjs";
+import { eventually, makeTempDir, openHostPage } from "../helpers/host.mjs";
+import { floatWav } from "../helpers/wav.mjs";
 
-const returningOperator = {
+const storedDocument = (state) => JSON.stringify({ state, version: 0 });
+
+/** Stored documents of an operator who has started before, with `settings` laid over. */
+const returningOperator = (settings = {}) => ({
   "zelvano-cleaned-v2": "true",
-  "zelvano-settings-v2": JSON.stringify({
-    state: { hasSeenWelcome: true, hasLoadedDefaultScene: true },
-    version: 0,
+  "zelvano-settings-v2": storedDocument({
+    hasSeenWelcome: true,
+    hasLoadedDefaultScene: true,
+    ...settings,
   }),
-};
+});
 
 /** Every gain node the page makes, so a test can read what the mixer was given. */
 function recordGainNodes() {
@@ -27,10 +34,17 @@ function recordGainNodes() {
   Object.defineProperty(window, "gainNodesForTest", { value: made });
 }
 
-async function openSettings(t, tab) {
-  const opened = await openHostPage(t, { storage: returningOperator });
+/** The app with its gain nodes recorded; `storage` is written before the first load. */
+async function openApp(t, storage = returningOperator()) {
+  const opened = await openHostPage(t, { storage });
   await opened.context.addInitScript(recordGainNodes);
   await opened.page.reload();
+  await opened.page.waitForSelector("nav");
+  return opened;
+}
+
+async function openSettings(t, tab) {
+  const opened = await openApp(t);
   await showSettings(opened.page, tab);
   return opened;
 }
@@ -43,6 +57,13 @@ async function showSettings(page, tab) {
 
 const stored = (page, key) =>
   page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
+
+/** Whether some gain node of the page's audio graph holds this value now. */
+const mixerHolds = (page, value) =>
+  page.evaluate(
+    (wanted) => window.gainNodesForTest.some((node) => Math.abs(node.gain.value - wanted) < 1e-6),
+    value,
+  );
 
 const keyButton = (page, name) =>
   page.getByRole("button", { name: `Key for ${name}`, exact: true });
@@ -178,12 +199,6 @@ describe("appearance tab", () => {
 });
 
 describe("audio tab", () => {
-  /** Whether some gain node of the page's audio graph holds this value now. */
-  const mixerHolds = (page, value) =>
-    page.evaluate(
-      (wanted) => window.gainNodesForTest.some((node) => Math.abs(node.gain.value - wanted) < 1e-6),
-      value,
-    );
   const valueText = (page, label) => page.locator(`[data-setting-value="${label}"]`).textContent();
 
   it("hands volumes to the mixer at once, stores the ducking, and keeps both", async (t) => {
@@ -229,5 +244,58 @@ describe("audio tab", () => {
     await page.keyboard.press("Control+4");
     const selected = page.getByRole("tab", { selected: true });
     assert.equal(await selected.textContent(), "Appearance");
+  });
+});
+
+describe("keyboard actions", () => {
+  /** Two short library tracks, queued with the first one current. */
+  function queuedTracks() {
+    const folder = makeTempDir();
+    const sampleRate = 44100;
+    const tone = Array.from({ length: sampleRate * 8 }, (_, i) => 0.3 * Math.sin(i / 20));
+    const tracks = ["first", "second"].map((id) => {
+      const path = join(folder.dir, `${id}.wav`);
+      writeFileSync(path, floatWav([tone, tone], sampleRate));
+      return { id, title: id, artist: "", album: "", url: path, source: "user", addedAt: 0 };
+    });
+    return {
+      folder,
+      storage: {
+        ...returningOperator({ musicVolume: 0.6 }),
+        "zelvano-library-v2": storedDocument({ tracks }),
+        "zelvano-playlists-v2": storedDocument({ queue: ["first", "second"], queueIndex: 0 }),
+      },
+    };
+  }
+
+  const playing = (page) =>
+    page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying);
+  const playingBecomes = (page, wanted) =>
+    eventually(async () => (await playing(page)) === wanted, `isPlaying ${wanted}`);
+
+  it("play, pause, next and prev from the default keys; a fade stops only the track it faded", async (t) => {
+    const { folder, storage } = queuedTracks();
+    t.after(folder.remove);
+    const { page } = await openApp(t, storage);
+
+    await page.keyboard.press("n");
+    await playingBecomes(page, true);
+    await page.keyboard.press("Space");
+    await playingBecomes(page, false);
+    await page.keyboard.press("Space");
+    await playingBecomes(page, true);
+
+    // A track started during a fade plays on when the fade's two seconds are over.
+    await page.keyboard.press("f");
+    await page.keyboard.press("p");
+    await page.waitForTimeout(2600);
+    assert.equal(await playing(page), true);
+
+    // A fade left alone stops the music, and the music volume is still the operator's.
+    await page.keyboard.press("f");
+    await page.waitForTimeout(1000);
+    assert.equal(await playing(page), true);
+    await playingBecomes(page, false);
+    assert.equal(await mixerHolds(page, 0.6), true);
   });
 });
