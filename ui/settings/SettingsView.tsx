@@ -9,10 +9,10 @@ import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { type SettingsTab, useView } from "../state/view";
 import { AppearanceSettings } from "./AppearanceSettings";
 import { AudioSettings } from "./AudioSettings";
+import { MidiSettings } from "./MidiSettings";
 import { ShortcutSettings } from "./ShortcutSettings";
 
-// The MIDI and About panels take these places when they exist.
-const MidiSettings = () => <div data-placeholder="MidiSettings" />;
+// The About panel takes this place when it exists.
 const AboutSettings = () => <div data-placeholder="AboutSettings" />;
 
 const TABS: ReadonlyArray<{ id: SettingsTab; label: string; Panel: ComponentType }> = [

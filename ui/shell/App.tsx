@@ -15,11 +15,13 @@ import { syncEngineSettingsOnStart } from "./engineSettings";
 import { NavSidebar } from "./NavSidebar";
 import { MixerBar, MusicLibraryView, PlayerDeck, QueuePanel } from "./placeholders";
 import { ScenesView } from "../scenes/ScenesView";
+import { MidiDeviceNotice } from "../settings/MidiDeviceNotice";
 import { SettingsView } from "../settings/SettingsView";
 import { SplashScreen } from "./SplashScreen";
 import { applyTheme } from "./theme";
 import { TitleBar } from "./TitleBar";
 import { useGlobalShortcuts } from "../control/useGlobalShortcuts";
+import { useMidiInput } from "../control/useMidiInput";
 import { ViewErrorBoundary } from "./ViewErrorBoundary";
 import { isMobileAgent } from "./userAgent";
 import { WelcomeOverlay } from "./WelcomeOverlay";
@@ -57,7 +59,7 @@ export function App() {
   const [splashDone, setSplashDone] = useState(false);
 
   useGlobalShortcuts();
-  // MIDI input joins here, after the keyboard, when it exists.
+  useMidiInput();
 
   useEffect(() => {
     applyTheme({ themeColor, customThemeColor, colorMode, monochromeBackgrounds });
@@ -125,6 +127,7 @@ export function App() {
         </div>
       </div>
       <DialogHost />
+      <MidiDeviceNotice />
       <WelcomeOverlay />
     </div>
   );
