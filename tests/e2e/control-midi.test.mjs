@@ -8,18 +8,20 @@ import { join } from "node:path";
 import { describe, it } from "node:test";
 import { installFakeMidi, playMidi, sentMidi } from "../helpers/fakeMidi.mjs";
 import { eventually, makeTempDir, openHostPage } from "../helpers/host.mjs";
+import { constantWav } from "../helpers/wav.mjs";
 
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
 const controller = { id: "in-1", name: "Pad Controller" };
 const controllerOut = { id: "out-1", name: "Pad Controller" };
 
-function storage({ midi, pads } = {}) {
+function storage({ midi, pads, shortcuts } = {}) {
   const items = {
     "zelvano-cleaned-v2": "true",
     "zelvano-settings-v2": storedDocument({ hasSeenWelcome: true, hasLoadedDefaultScene: true }),
   };
   if (midi) items["zelvano-midi-v2"] = storedDocument(midi);
   if (pads) items["zelvano-pads-v3"] = storedDocument(pads);
+  if (shortcuts) items["zelvano-shortcuts-v2"] = storedDocument(shortcuts);
   return items;
 }
 
@@ -328,5 +330,95 @@ describe("MIDI preset files", () => {
     await page.getByRole("button", { name: "Delete profile Friday Show" }).click();
     await confirm.getByRole("button", { name: "Delete" }).click();
     assert.equal((await stored(page, "zelvano-midi-v2")).presets.length, 0);
+  });
+});
+
+describe("pads from keys and notes", () => {
+  /** Records every start and stop of an audio buffer source: the pad voices here. */
+  function recordVoices() {
+    const events = [];
+    const { start, stop } = AudioBufferSourceNode.prototype;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      events.push("start");
+      return start.apply(this, args);
+    };
+    AudioBufferSourceNode.prototype.stop = function (...args) {
+      events.push("stop");
+      return stop.apply(this, args);
+    };
+    Object.defineProperty(window, "voiceEventsForTest", { value: events });
+  }
+
+  it("a hold pad sounds while its key or note is held, and stops when the window loses focus", async (t) => {
+    const files = makeTempDir("zelvano-hold-");
+    t.after(files.remove);
+    const clip = join(files.dir, "hold.wav");
+    writeFileSync(clip, constantWav({ level: 0.25, seconds: 6, sampleRate: 44100 }));
+    const holdPad = {
+      id: 0,
+      label: "Hold",
+      color: "#3B82F6",
+      mode: "hold",
+      source: {
+        kind: "user",
+        name: "hold.wav",
+        dataUrl: clip,
+        duration: 6,
+        size: "1 MB",
+        date: "",
+        badge: "WAV",
+      },
+      settings: {
+        volume: 1,
+        pitch: 1,
+        pan: 0,
+        reverb: 0,
+        fadeIn: 0,
+        fadeOut: 0,
+        attack: 0,
+        release: 0,
+        startOffset: 0,
+      },
+    };
+    const items = storage({
+      pads: { banks: [[holdPad]], activeBank: 0 },
+      shortcuts: { bindings: [{ id: "pad_0", action: "pad_0", key: "q" }] },
+      midi: {
+        bindings: [
+          {
+            id: "n",
+            deviceName: "Pad Controller",
+            kind: "note",
+            number: 36,
+            channel: 0,
+            action: "pad_0",
+          },
+        ],
+      },
+    });
+    const opened = await openHostPage(t, { storage: items });
+    await installFakeMidi(opened.context, { inputs: [controller], outputs: [controllerOut] });
+    await opened.context.addInitScript(recordVoices);
+    const { page } = opened;
+    await page.reload();
+    await page.waitForSelector("nav");
+    const voices = () => page.evaluate(() => window.voiceEventsForTest.join(" "));
+    const becomes = (wanted) => eventually(async () => (await voices()) === wanted, wanted);
+
+    await page.keyboard.down("q");
+    await becomes("start");
+    await page.keyboard.up("q");
+    await becomes("start stop");
+
+    await page.keyboard.down("q");
+    await becomes("start stop start");
+    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    await becomes("start stop start stop");
+    await page.keyboard.up("q");
+
+    await playMidi(page, "in-1", [0x90, 36, 100]);
+    await becomes("start stop start stop start");
+    await playMidi(page, "in-1", [0x80, 36, 64]);
+    await becomes("start stop start stop start stop");
   });
 });
