@@ -29,8 +29,15 @@ export interface MixerBuses {
   masterAnalyser: AnalyserNode;
 }
 
+/** The two analysers of the master meter, left and right. */
+export type ChannelMeters = readonly [AnalyserNode, AnalyserNode];
+
+// The newest 128 samples of each channel per frame.
+const METER_FFT_SIZE = 128;
+
 export class Mixer {
   private graph: MixerBuses | null = null;
+  private meters: ChannelMeters | null = null;
   private reverbBuffer: AudioBuffer | null = null;
 
   /** The mixer builds in whatever context this gives; the page passes its shared one. */
@@ -98,6 +105,34 @@ export class Mixer {
     }
     this.reverbBuffer = buffer;
     return buffer;
+  }
+
+  /**
+   * One analyser per channel of the master output, for metering only: a single analyser mixes
+   * down to mono, so left and right could never differ. Built with the graph, once.
+   */
+  channelMeters(): ChannelMeters {
+    if (this.meters) return this.meters;
+    const ctx = this.context();
+    // A mono master is heard on both sides, so it must light both bars: the splitter itself
+    // takes its channels as they are, so a stereo stage in front of it spreads mono first.
+    const stereo = ctx.createGain();
+    stereo.channelCount = 2;
+    stereo.channelCountMode = "explicit";
+    stereo.channelInterpretation = "speakers";
+    const splitter = ctx.createChannelSplitter(2);
+    stereo.connect(splitter);
+    const meter = () => {
+      const node = ctx.createAnalyser();
+      node.fftSize = METER_FFT_SIZE;
+      return node;
+    };
+    const meters: ChannelMeters = [meter(), meter()];
+    this.build().masterGain.connect(stereo);
+    splitter.connect(meters[0], 0);
+    splitter.connect(meters[1], 1);
+    this.meters = meters;
+    return meters;
   }
 
   setMasterVolume(volume: number): void {

@@ -33,6 +33,14 @@ const swatchClass = (selected: boolean) =>
       : "border-transparent hover:scale-105",
   );
 
+/** The offered style a stored value draws as: the default "prism" and any other value draw
+ * as "spectral", so that is the one shown as chosen. */
+function shownWaveformStyle(stored: string): WaveformStyle {
+  return WAVEFORM_STYLES.some((style) => style.id === stored)
+    ? (stored as WaveformStyle)
+    : "spectral";
+}
+
 export function AppearanceSettings() {
   const themeColor = useSettings((state) => state.themeColor);
   const customThemeColor = useSettings((state) => state.customThemeColor);
@@ -114,10 +122,7 @@ export function AppearanceSettings() {
             <ChoiceButton
               key={style.id}
               label={style.name}
-              chosen={
-                waveformStyle === style.id ||
-                (style.id === "solid" && (waveformStyle as string) === "")
-              }
+              chosen={shownWaveformStyle(waveformStyle) === style.id}
               onChoose={() => set("waveformStyle", style.id)}
             />
           ))}

@@ -6,6 +6,7 @@ function EmptyView({ name }: { name: string }) {
 }
 
 export const MusicLibraryView = () => <EmptyView name="MusicLibraryView" />;
-export const PlayerDeck = () => <EmptyView name="PlayerDeck" />;
+// The deck bar is not built yet: its instruments stand in its place.
+export { DeckViews as PlayerDeck } from "../deck/DeckViews";
 export const QueuePanel = () => <EmptyView name="QueuePanel" />;
 export const MixerBar = () => <EmptyView name="MixerBar" />;

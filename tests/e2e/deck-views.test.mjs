@@ -1,0 +1,291 @@
+// The deck's instruments in the real app, in Chromium against the real host: tracks made with
+// sox and loaded through the queue's Next key; the overview's bars, press and right-click; the
+// hot-cue key assign; the master meter's channels; the album art's cover and placeholder.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { before, describe, it } from "node:test";
+import { eventually, invokeInPage, openPage, startHost } from "../helpers/host.mjs";
+
+const settings = {
+  hasSeenWelcome: true,
+  hasLoadedDefaultScene: true,
+  quantizeEnabled: false,
+  vinylStartTime: 0,
+  vinylStopTime: 0,
+};
+const storage = {
+  "zelvano-cleaned-v2": "true",
+  "zelvano-settings-v2": JSON.stringify({ state: settings, version: 0 }),
+};
+
+const sox = (path, ...args) => {
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "2", path, ...args]);
+  return path;
+};
+
+let page;
+
+/** Loads the next queue entry, as the operator's Next key does, and waits for its bars. */
+async function next(trackId) {
+  await page.keyboard.press("n");
+  await eventually(
+    () => stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId),
+    `track ${trackId} on the deck`,
+  );
+}
+
+const stored = (key) =>
+  page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
+const isPlaying = async () => (await stored("zelvano-playlists-v2")).isPlaying;
+
+/** The overview's pixels: the canvas size and one row's opaque columns. */
+function overviewRow(y) {
+  return page.evaluate((row) => {
+    const canvas = document.querySelector("[data-testid=overview-waveform] canvas");
+    const data = canvas.getContext("2d").getImageData(0, row, canvas.width, 1).data;
+    const opaque = [];
+    const light = [];
+    for (let x = 0; x < canvas.width; x++) {
+      const [r, g, b, a] = data.slice(x * 4, x * 4 + 4);
+      opaque.push(a > 200);
+      light.push(a > 200 && r > 220 && g > 220 && b > 220);
+    }
+    return { width: canvas.width, height: canvas.height, opaque, light };
+  }, y);
+}
+
+/** The play head's share of the overview's width, from its light triangle at the top. */
+async function headShare() {
+  const { width, light } = await overviewRow(2);
+  const xs = light.flatMap((on, x) => (on ? [x] : []));
+  assert.ok(xs.length > 0, "the play head is drawn");
+  return (xs.reduce((sum, x) => sum + x, 0) / xs.length + 0.5) / width;
+}
+
+const slot = (n) => page.getByRole("button", { name: `Hot cue ${n}`, exact: true });
+
+before(async (t) => {
+  const host = await startHost();
+  t.after(host.stop);
+  const opened = await openPage(host.url, { storage });
+  t.after(opened.close);
+  page = opened.page;
+
+  const dir = host.dataHome;
+  const half = sox(
+    join(dir, "half.wav"),
+    "synth",
+    "5",
+    "sine",
+    "0",
+    "vol",
+    "0",
+    ":",
+    "synth",
+    "5",
+    "square",
+    "110",
+    "vol",
+    "0.5",
+  );
+  const left = sox(
+    join(dir, "left.wav"),
+    "synth",
+    "30",
+    "sine",
+    "440",
+    "vol",
+    "0.5",
+    "remix",
+    "1",
+    "0",
+  );
+  const tagged = join(dir, "tagged.flac");
+  sox(tagged, "synth", "30", "sine", "330", "vol", "0.3");
+  const cover = join(dir, "cover.png");
+  execFileSync("ffmpeg", [
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "color=c=red:s=16x16",
+    "-frames:v",
+    "1",
+    cover,
+  ]);
+  execFileSync("metaflac", [`--import-picture-from=${cover}`, tagged]);
+
+  await page.waitForSelector("nav");
+  const reply = await invokeInPage(page, "get_audio_metadata", { path: tagged });
+  const coverArt = JSON.parse(reply.text).cover_art;
+  assert.match(coverArt, /^data:image\/png;base64,/);
+
+  const track = (id, url, extra = {}) => ({
+    id,
+    title: id,
+    artist: "",
+    album: "",
+    durationSec: 0,
+    url,
+    source: "imported",
+    addedAt: 0,
+    ...extra,
+  });
+  const documents = {
+    "zelvano-library-v2": {
+      tracks: [track("half", half), track("left", left), track("tagged", tagged, { coverArt })],
+    },
+    "zelvano-playlists-v2": { queue: ["lead-in", "half", "left", "tagged"], queueIndex: 0 },
+  };
+  await page.evaluate((entries) => {
+    for (const [key, state] of Object.entries(entries)) {
+      localStorage.setItem(key, JSON.stringify({ state, version: 0 }));
+    }
+  }, documents);
+  await page.reload();
+  await page.waitForSelector("[data-testid=overview-waveform]");
+});
+
+describe("deck views", () => {
+  it("draws bars only where the track sounds, fills in its duration, and shows the placeholder art", async () => {
+    await next("half");
+    await page.keyboard.press(" "); // pause near the start, out of the way of the bars
+    await eventually(async () => (await isPlaying()) === false, "the pause");
+    await eventually(async () => {
+      const { opaque } = await overviewRow(Math.floor(54 / 2) - 5);
+      return opaque.some(Boolean);
+    }, "the overview's bars");
+    // A bar reaches above or below the centre line in every column of the square wave.
+    const above = await overviewRow(Math.floor(54 / 2) - 3);
+    const below = await overviewRow(Math.floor(54 / 2) + 3);
+    const { width } = above;
+    const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
+    const share = (from, to) => {
+      const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
+      return part.filter(Boolean).length / part.length;
+    };
+    assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
+    assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
+
+    const library = await stored("zelvano-library-v2");
+    assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
+
+    const art = page.getByTestId("album-art");
+    assert.equal(await art.locator("img").count(), 0);
+    const preset = Number(await art.getAttribute("data-preset"));
+    assert.ok(preset >= 0 && preset < 8);
+    const painted = await art
+      .locator("canvas")
+      .evaluate((canvas) => canvas.getContext("2d").getImageData(2, 2, 1, 1).data[3]);
+    assert.equal(painted, 255);
+  });
+
+  it("a press and release at 75 % seeks there and playing goes on", async () => {
+    await page.keyboard.press(" ");
+    await eventually(isPlaying, "playing again");
+    const box = await page.getByTestId("overview-waveform").boundingBox();
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width * 0.75, y);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.move(box.x + box.width * 0.75, box.y - 60); // hover line out of the way
+    const first = await eventually(async () => {
+      const at = await headShare();
+      return at > 0.7 ? at : null;
+    }, "the play head at 75 %");
+    assert.ok(first < 0.8, `play head at ${first}`);
+    const later = await eventually(async () => {
+      const at = await headShare();
+      return at > first + 0.01 ? at : null;
+    }, "the play head moving on");
+    assert.ok(later < 0.9);
+    assert.equal(await isPlaying(), true);
+  });
+
+  it("a right-click adds a cue where it points and leaves the play position alone", async () => {
+    await page.keyboard.press(" ");
+    await eventually(async () => (await isPlaying()) === false, "the pause");
+    let last = -1;
+    const before = await eventually(async () => {
+      const at = await headShare();
+      const settled = at === last;
+      last = at;
+      return settled ? at : null;
+    }, "the play head at rest");
+    const box = await page.getByTestId("overview-waveform").boundingBox();
+    await page.mouse.click(box.x + box.width * 0.25, box.y + box.height / 2, { button: "right" });
+    await page.mouse.move(box.x + box.width * 0.25, box.y - 60);
+    const cues = await eventually(
+      async () => (await stored("zelvano-cues-v2")).cuesByTrack.half,
+      "the new cue",
+    );
+    assert.equal(cues.length, 1);
+    assert.equal(cues[0].name, "Cue 1");
+    assert.equal(cues[0].color, "#3B82F6");
+    assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
+    assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
+    assert.equal(await isPlaying(), false);
+  });
+
+  it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
+    await page.keyboard.press(" ");
+    await eventually(isPlaying, "playing again");
+    await slot(1).click({ modifiers: ["Shift"] });
+    assert.equal(await slot(1).textContent(), "KEY");
+    await page.keyboard.press("s");
+    assert.equal(await slot(1).textContent(), "S");
+    assert.equal(
+      await page.getByRole("status").textContent(),
+      '"shuffle_toggle" was unbound (replaced by this key).',
+    );
+    assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");
+
+    await slot(1).click({ modifiers: ["Shift"] });
+    assert.equal(await slot(1).textContent(), "KEY");
+    await page.keyboard.press("Escape");
+    assert.equal(await slot(1).textContent(), "S");
+    assert.equal(await isPlaying(), true, "the Escape that ended key assign stopped nothing");
+    const bindings = (await stored("zelvano-shortcuts-v2")).bindings;
+    assert.equal(bindings.find((b) => b.action === "stop").key, "Escape");
+
+    await page.keyboard.press("Escape");
+    await eventually(async () => (await isPlaying()) === false, "the stop key stopping");
+
+    // Deleting the cue takes its key binding with it.
+    await slot(1).click({ button: "right" });
+    assert.equal(await slot(1).textContent(), "+");
+    const after = (await stored("zelvano-shortcuts-v2")).bindings;
+    assert.equal(after.filter((b) => b.action.startsWith("cue_")).length, 0);
+  });
+
+  it("a left-only signal lights only the L bar", async () => {
+    await next("left");
+    await eventually(isPlaying, "the left-only track playing");
+    const litRows = (label) =>
+      page.getByTestId(`meter-${label}`).evaluate((canvas) => {
+        const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+        let lit = 0;
+        for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
+        return lit;
+      });
+    // The last track's peak mark on R falls away within two seconds; L stays lit meanwhile.
+    await eventually(
+      async () => (await litRows("L")) > 0 && (await litRows("R")) === 0,
+      "L lit and R dark",
+    );
+    await new Promise((later) => setTimeout(later, 300));
+    assert.ok((await litRows("L")) > 0);
+    assert.equal(await litRows("R"), 0);
+  });
+
+  it("shows the cover of a tagged track", async () => {
+    await next("tagged");
+    const image = page.getByTestId("album-art").locator("img");
+    await image.waitFor();
+    assert.match(await image.getAttribute("src"), /^data:image\/png;base64,/);
+    assert.equal(await image.evaluate((img) => img.complete && img.naturalWidth), 16);
+  });
+});

@@ -1,0 +1,122 @@
+// The master output's level as two segmented bars with a falling peak mark; each bar reads its
+// own channel through the mixer's channel meters.
+
+import { useEffect, useRef } from "react";
+import { type ChannelMeters, mixer } from "../audio/mixer";
+import { fitCanvas } from "./canvasFit";
+import {
+  type BarState,
+  byteRms,
+  litCount,
+  METER_SEGMENTS,
+  newBarState,
+  peakSegment,
+  segmentColor,
+  segmentHeight,
+  stepBar,
+} from "./meterMath";
+
+const SCALE = [0, -6, -12, -18, -24, -30, -36, -42, -48, -54, -60];
+/** Newest samples read per channel each frame. */
+const WINDOW = 128;
+
+function meters(): ChannelMeters | null {
+  try {
+    return mixer.channelMeters();
+  } catch (error) {
+    console.warn("Master meter has no audio graph:", error);
+    return null;
+  }
+}
+
+function drawBar(canvas: HTMLCanvasElement, bar: BarState): void {
+  const width = canvas.clientWidth;
+  const height = canvas.clientHeight;
+  const ctx = fitCanvas(canvas, width, height);
+  if (!ctx) return;
+  ctx.clearRect(0, 0, width, height);
+  const h = segmentHeight(height);
+  if (h <= 0) return;
+  const lit = litCount(bar.level);
+  const peak = peakSegment(bar.peak);
+  for (let e = 0; e < METER_SEGMENTS; e++) {
+    ctx.fillStyle = segmentColor(e, e < lit || e === peak);
+    ctx.fillRect(0, height - (e + 1) * h - e, width, h);
+  }
+}
+
+function MeterBar({
+  label,
+  canvas,
+}: {
+  label: string;
+  canvas: React.RefObject<HTMLCanvasElement | null>;
+}) {
+  return (
+    <div className="flex h-full flex-col items-center gap-1">
+      <span className="font-mono text-[7px] leading-none text-slate-400">{label}</span>
+      <canvas
+        ref={canvas}
+        data-testid={`meter-${label}`}
+        className="min-h-0 flex-1"
+        style={{ width: 10, borderRadius: 2 }}
+      />
+    </div>
+  );
+}
+
+export function MasterVuMeter() {
+  const left = useRef<HTMLCanvasElement>(null);
+  const right = useRef<HTMLCanvasElement>(null);
+
+  useEffect(() => {
+    const analysers = meters();
+    if (!analysers) return;
+    const samples = new Uint8Array(WINDOW);
+    const bars: [BarState, BarState] = [newBarState(), newBarState()];
+    let id = 0;
+    const frame = () => {
+      id = requestAnimationFrame(frame);
+      if (!left.current || !right.current) return;
+      for (let channel = 0; channel < 2; channel++) {
+        analysers[channel]!.getByteTimeDomainData(samples);
+        stepBar(bars[channel]!, byteRms(samples));
+        drawBar(channel === 0 ? left.current : right.current, bars[channel]!);
+      }
+    };
+    id = requestAnimationFrame(frame);
+    return () => cancelAnimationFrame(id);
+  }, []);
+
+  return (
+    <div
+      data-testid="master-meter"
+      className="flex h-full items-center gap-1 rounded-lg border border-border px-2 py-1.5"
+      style={{
+        background: "hsl(var(--bg-card) / 0.7)",
+        boxShadow: "0 4px 16px rgba(0,0,0,0.5), inset 0 1px 0 rgba(255,255,255,0.03)",
+      }}
+    >
+      <span
+        className="text-[9px] font-bold uppercase"
+        style={{
+          color: "hsl(var(--accent-cyan))",
+          letterSpacing: "0.05em",
+          writingMode: "vertical-rl",
+          transform: "rotate(180deg)",
+        }}
+      >
+        Master VU
+      </span>
+      <MeterBar label="L" canvas={left} />
+      <MeterBar label="R" canvas={right} />
+      <div className="flex h-full flex-col justify-between py-[4px] font-mono text-[7px] tabular-nums text-slate-400">
+        {SCALE.map((db) => (
+          <span key={db} style={{ opacity: db === 0 ? 0.9 : 0.55 }}>
+            {db}
+          </span>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,110 @@
+// A few seconds around the play head, which stays in the middle, with the beat grid; dragging
+// pulls the track like a record under the hand (right goes back).
+
+import { useEffect, useRef } from "react";
+import { buildZoomPeaks, musicPlayer } from "../music";
+import { useLibrary } from "../state/library";
+import { fitCanvas } from "./canvasFit";
+import { useBoxSize, useFrameLoop } from "./useFrameLoop";
+import { useTrackPeaks } from "./useTrackPeaks";
+import { useWaveScene } from "./useWaveScene";
+import { canvasStyle, clamp, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
+import { drawZoom } from "./waveformDraw";
+
+const MIN_SIZE = { width: 100, height: 30 };
+
+export function ZoomWaveform({
+  trackId = null,
+  height = 120,
+  zoomDuration = 6,
+}: {
+  trackId?: string | null;
+  height?: number;
+  zoomDuration?: number;
+}) {
+  const box = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const size = useBoxSize(box, { width: 800, height }, MIN_SIZE);
+  const sceneRef = useWaveScene(trackId, zoomDuration);
+  const { peaks, duration: ownDuration } = useTrackPeaks(trackId, buildZoomPeaks);
+  const bpm = useLibrary((state) => state.tracks.find((track) => track.id === trackId)?.bpm ?? 0);
+  const ownDurationRef = useRef(0);
+  const lastFrameTime = useRef(0);
+  const drag = useRef({ isDragging: false, lastX: 0, lastTimestamp: 0, currentTime: 0 });
+
+  useEffect(() => {
+    sceneRef.current.scene.peaks = peaks;
+    sceneRef.current.scene.bpm = trackId ? bpm : 0;
+    ownDurationRef.current = ownDuration;
+  }, [peaks, bpm, ownDuration, trackId, sceneRef]);
+
+  useFrameLoop(() => {
+    const surface = canvas.current;
+    if (!surface) return;
+    const { scene } = sceneRef.current;
+    scene.time = musicPlayer.getCurrentTime();
+    lastFrameTime.current = scene.time;
+    scene.duration = musicPlayer.getDuration();
+    scene.gridOffset = musicPlayer.getTrack()?.gridOffset ?? 0;
+    scene.width = size.current.width;
+    scene.height = size.current.height;
+    const ctx = fitCanvas(surface, scene.width, scene.height);
+    if (ctx) drawZoom(ctx, scene);
+  });
+
+  useEffect(() => {
+    const onMove = (event: MouseEvent) => {
+      const d = drag.current;
+      const duration = ownDurationRef.current;
+      if (!d.isDragging || !(duration > 0)) return;
+      const now = performance.now();
+      const dt = now - d.lastTimestamp;
+      if (dt < MOVE_INTERVAL_MS) return;
+      const pixelsPerSecond = size.current.width / sceneRef.current.scene.zoomDuration;
+      const delta = -(event.clientX - d.lastX) / pixelsPerSecond;
+      const t = clamp(d.currentTime + delta, 0, duration);
+      d.lastX = event.clientX;
+      d.lastTimestamp = now;
+      d.currentTime = t;
+      musicPlayer.scratch(t, delta / (dt / 1000));
+    };
+    const onUp = () => {
+      if (!drag.current.isDragging) return;
+      drag.current.isDragging = false;
+      musicPlayer.stopScratch();
+    };
+    window.addEventListener("mousemove", onMove);
+    window.addEventListener("mouseup", onUp);
+    return () => {
+      window.removeEventListener("mousemove", onMove);
+      window.removeEventListener("mouseup", onUp);
+      if (drag.current.isDragging) {
+        drag.current.isDragging = false;
+        musicPlayer.stopScratch();
+      }
+    };
+  }, [size, sceneRef]);
+
+  const onMouseDown = (event: React.MouseEvent<HTMLDivElement>) => {
+    if (event.button !== 0 || !(ownDurationRef.current > 0)) return;
+    drag.current = {
+      isDragging: true,
+      lastX: event.clientX,
+      lastTimestamp: performance.now(),
+      currentTime: lastFrameTime.current,
+    };
+    musicPlayer.startScratch();
+  };
+
+  return (
+    <div
+      ref={box}
+      data-testid="zoom-waveform"
+      style={{ ...waveformBoxStyle, height: "100%", minHeight: height, cursor: "ew-resize" }}
+      onMouseDown={onMouseDown}
+      onContextMenu={(event) => event.preventDefault()}
+    >
+      <canvas ref={canvas} style={canvasStyle} />
+    </div>
+  );
+}
