@@ -182,10 +182,11 @@ describe("appearance tab", () => {
     await page.getByRole("button", { name: "Green" }).click();
     assert.equal((await stored(page, "zelvano-settings-v2")).customThemeColor, "#ef4444");
 
-    // No waveform style button is chosen for the stored default; a click chooses one.
+    // The stored default draws as Spectral and shows as chosen; a click chooses another.
     const styles = ["Solid Theme", "Spectral", "3-Band", "Fire", "Ice"];
     for (const name of styles) {
-      assert.equal(await page.getByRole("button", { name }).getAttribute("aria-pressed"), "false");
+      const chosen = String(name === "Spectral");
+      assert.equal(await page.getByRole("button", { name }).getAttribute("aria-pressed"), chosen);
     }
     await page.getByRole("button", { name: "Fire" }).click();
     assert.equal((await stored(page, "zelvano-settings-v2")).waveformStyle, "fire");

@@ -238,7 +238,7 @@ describe("deck views", () => {
     await page.keyboard.press("s");
     assert.equal(await slot(1).textContent(), "S");
     assert.equal(
-      await page.getByRole("status").textContent(),
+      await page.getByTestId("hotcue-strip").getByRole("status").textContent(),
       '"shuffle_toggle" was unbound (replaced by this key).',
     );
     assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");

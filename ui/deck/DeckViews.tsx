@@ -13,7 +13,7 @@ export function DeckViews() {
   const playing = usePlayerStatus((status) => status.state === "playing");
   const trackId = track?.id || null;
   return (
-    <div className="flex gap-3 p-3" data-testid="deck-views">
+    <div className="flex gap-3 p-3" data-view="PlayerDeck">
       <AlbumArt track={track} playing={playing} size={64} />
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div style={{ height: 120 }}>

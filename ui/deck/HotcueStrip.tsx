@@ -81,7 +81,11 @@ export function HotcueStrip() {
   };
 
   return (
-    <div className="flex min-w-[240px] flex-col gap-1" style={{ flexBasis: 320 }}>
+    <div
+      className="flex min-w-[240px] flex-col gap-1"
+      style={{ flexBasis: 320 }}
+      data-testid="hotcue-strip"
+    >
       <span className="text-[9px] font-bold tracking-wider text-slate-400 uppercase">Hotcues</span>
       <div className="flex gap-1 overflow-x-auto" role="group" aria-label="Hotcues">
         {SLOTS.map((n) => {

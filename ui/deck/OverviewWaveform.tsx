@@ -2,22 +2,22 @@
 // right-click to add a cue at the pointer (on the beat grid while quantize is on).
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { formatTime } from "../lib/helpers";
+import { clamp, formatTime } from "../lib/helpers";
 import { buildOverviewPeaks, musicPlayer } from "../music";
 import { nextCueNameAndColor, useCues } from "../state/cues";
+import { useWindowDrag } from "../shell/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { gridSnap } from "./beatGrid";
 import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
-import { canvasStyle, clamp, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
+import { canvasStyle, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
 import { drawOverview } from "./waveformDraw";
 
 const MIN_SIZE = { width: 100, height: 30 };
 
 interface Drag {
-  isDragging: boolean;
   lastX: number;
   lastTimestamp: number;
   currentTime: number;
@@ -39,7 +39,6 @@ export function OverviewWaveform({
   const [hover, setHover] = useState<{ x: number; time: number | null } | null>(null);
   const hoverX = useRef<number | null>(null);
   const drag = useRef<Drag>({
-    isDragging: false,
     lastX: 0,
     lastTimestamp: 0,
     currentTime: 0,
@@ -96,11 +95,11 @@ export function OverviewWaveform({
     ((clientX - left) / width) * duration;
 
   // Moves and releases anywhere in the window continue and end a drag.
-  useEffect(() => {
-    const onMove = (event: MouseEvent) => {
+  const windowDrag = useWindowDrag({
+    onMove: (event) => {
       const d = drag.current;
       const duration = musicPlayer.getDuration();
-      if (!d.isDragging || !(duration > 0)) return;
+      if (!(duration > 0)) return;
       const now = performance.now();
       const dt = now - d.lastTimestamp;
       if (dt < MOVE_INTERVAL_MS) return;
@@ -110,23 +109,9 @@ export function OverviewWaveform({
       d.lastTimestamp = now;
       d.currentTime = t;
       musicPlayer.scratch(t, velocity);
-    };
-    const onUp = () => {
-      if (!drag.current.isDragging) return;
-      drag.current.isDragging = false;
-      musicPlayer.stopScratch();
-    };
-    window.addEventListener("mousemove", onMove);
-    window.addEventListener("mouseup", onUp);
-    return () => {
-      window.removeEventListener("mousemove", onMove);
-      window.removeEventListener("mouseup", onUp);
-      if (drag.current.isDragging) {
-        drag.current.isDragging = false;
-        musicPlayer.stopScratch();
-      }
-    };
-  }, []);
+    },
+    onEnd: () => musicPlayer.stopScratch(),
+  });
 
   // Only the primary button presses: a right-click must not move the music before its cue.
   const onMouseDown = (event: React.MouseEvent<HTMLDivElement>) => {
@@ -135,7 +120,6 @@ export function OverviewWaveform({
     const rect = event.currentTarget.getBoundingClientRect();
     const t = timeAt(event.clientX, rect.left, rect.width, duration);
     drag.current = {
-      isDragging: true,
       lastX: event.clientX,
       lastTimestamp: performance.now(),
       currentTime: t,
@@ -144,6 +128,7 @@ export function OverviewWaveform({
     };
     musicPlayer.startScratch();
     musicPlayer.scratch(t, 0);
+    windowDrag.start();
   };
 
   const onContextMenu = (event: React.MouseEvent<HTMLDivElement>) => {

@@ -2,13 +2,15 @@
 // pulls the track like a record under the hand (right goes back).
 
 import { useEffect, useRef } from "react";
+import { clamp } from "../lib/helpers";
 import { buildZoomPeaks, musicPlayer } from "../music";
+import { useWindowDrag } from "../shell/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
-import { canvasStyle, clamp, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
+import { canvasStyle, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
 import { drawZoom } from "./waveformDraw";
 
 const MIN_SIZE = { width: 100, height: 30 };
@@ -30,7 +32,7 @@ export function ZoomWaveform({
   const bpm = useLibrary((state) => state.tracks.find((track) => track.id === trackId)?.bpm ?? 0);
   const ownDurationRef = useRef(0);
   const lastFrameTime = useRef(0);
-  const drag = useRef({ isDragging: false, lastX: 0, lastTimestamp: 0, currentTime: 0 });
+  const drag = useRef({ lastX: 0, lastTimestamp: 0, currentTime: 0 });
 
   useEffect(() => {
     sceneRef.current.scene.peaks = peaks;
@@ -52,11 +54,11 @@ export function ZoomWaveform({
     if (ctx) drawZoom(ctx, scene);
   });
 
-  useEffect(() => {
-    const onMove = (event: MouseEvent) => {
+  const windowDrag = useWindowDrag({
+    onMove: (event) => {
       const d = drag.current;
       const duration = ownDurationRef.current;
-      if (!d.isDragging || !(duration > 0)) return;
+      if (!(duration > 0)) return;
       const now = performance.now();
       const dt = now - d.lastTimestamp;
       if (dt < MOVE_INTERVAL_MS) return;
@@ -67,33 +69,19 @@ export function ZoomWaveform({
       d.lastTimestamp = now;
       d.currentTime = t;
       musicPlayer.scratch(t, delta / (dt / 1000));
-    };
-    const onUp = () => {
-      if (!drag.current.isDragging) return;
-      drag.current.isDragging = false;
-      musicPlayer.stopScratch();
-    };
-    window.addEventListener("mousemove", onMove);
-    window.addEventListener("mouseup", onUp);
-    return () => {
-      window.removeEventListener("mousemove", onMove);
-      window.removeEventListener("mouseup", onUp);
-      if (drag.current.isDragging) {
-        drag.current.isDragging = false;
-        musicPlayer.stopScratch();
-      }
-    };
-  }, [size, sceneRef]);
+    },
+    onEnd: () => musicPlayer.stopScratch(),
+  });
 
   const onMouseDown = (event: React.MouseEvent<HTMLDivElement>) => {
     if (event.button !== 0 || !(ownDurationRef.current > 0)) return;
     drag.current = {
-      isDragging: true,
       lastX: event.clientX,
       lastTimestamp: performance.now(),
       currentTime: lastFrameTime.current,
     };
     musicPlayer.startScratch();
+    windowDrag.start();
   };
 
   return (

@@ -21,6 +21,3 @@ export const canvasStyle: CSSProperties = {
 
 /** Milliseconds within which a further pointer move is dropped before any scratch call. */
 export const MOVE_INTERVAL_MS = 10;
-
-export const clamp = (value: number, low: number, high: number) =>
-  Math.min(high, Math.max(low, value));
