@@ -15,6 +15,8 @@ packages=(
   chromium
   # window tests and audio fixtures
   xvfb xauth xdotool wmctrl x11-utils openbox imagemagick sox ffmpeg
+  # driving the window's page in tests (WebKitWebDriver)
+  webkit2gtk-driver
   # tagging audio fixtures with tools independent of the host's tag reader
   flac vorbis-tools id3v2 python3-mutagen atomicparsley
   # reading scene archives with tools independent of the page's ZIP library

@@ -36,7 +36,8 @@ std::string test_usage_text() {
          "  --no-host-object   serve the page without the host object\n"
          "  --dialog-answers F file dialogs and message boxes answer from the JSON queue in F\n"
          "  --record-effects F links, notifications, restarts and installers are written to F\n"
-         "  --fail-context     make building the application context fail\n";
+         "  --fail-context     make building the application context fail\n"
+         "  --webdriver        let a WebDriver session (WebKitWebDriver) drive the window's page\n";
 }
 
 ParsedOptions parse_launch_options(int argc, char** argv) {
@@ -70,6 +71,8 @@ ParsedOptions parse_launch_options(int argc, char** argv) {
       if (auto value = value_of(i, arg)) options.record_effects = *value;
     } else if (arg == "--fail-context") {
       options.fail_context = true;
+    } else if (arg == "--webdriver") {
+      options.webdriver = true;
     } else if (arg == "--invoke") {
       if (auto value = value_of(i, arg)) {
         options.mode = LaunchMode::Invoke;

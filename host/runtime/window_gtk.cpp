@@ -194,7 +194,10 @@ void finish(WebKitURISchemeRequest* request, HttpResponse response) {
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
+  // Headers given here replace the whole set, the content type above included: without it
+  // again, the page reads a JSON reply as plain text.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
   for (const auto& [name, value] : response.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
@@ -604,6 +607,32 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+/// Test seam: a WebDriver session (WebKitWebDriver connected to the inspector server that
+/// WEBKIT_INSPECTOR_SERVER names) drives this window's own web view instead of opening another.
+void allow_automation(WebKitWebContext* web_context, WebKitWebView* view,
+                      const context::ApplicationContext& context) {
+  struct Automation {
+    WebKitWebView* view;
+    std::string name;
+  };
+  webkit_web_context_set_automation_allowed(web_context, TRUE);
+  g_signal_connect(
+      web_context, "automation-started",
+      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+        const auto& automation = *static_cast<Automation*>(data);
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, automation.name.c_str());
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view",
+                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer view) {
+                           return static_cast<WebKitWebView*>(view);
+                         }),
+                         automation.view);
+      }),
+      (new Automation{view, context.identity.product_name}));
+}
+
 WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router) {
   const context::ApplicationContext& context = app.context();
   WebKitWebContext* web_context = make_web_context(app.app_data_dir() / "webview", schemes,
@@ -617,11 +646,13 @@ WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router
     webkit_user_script_unref(script);
   }
   WebKitSettings* settings = make_settings(context.window);
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                   "user-content-manager", content, "settings", settings, nullptr));
+  const gboolean automated = app.options().webdriver;
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation", automated, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
+  if (automated) allow_automation(web_context, view, context);
   g_object_unref(web_context);
 
   const GdkRGBA background = to_gdk(context.window.background_color);

@@ -45,10 +45,11 @@ export function makeTempDir(prefix = "zelvano-e2e-") {
 /**
  * Starts `zelvano --serve --port 0 ...args` (or, with `window: true`, `zelvano ...args` in its
  * window) with a fresh XDG_DATA_HOME, without waiting for it to serve. For runs expected to
- * end by themselves and for the window; startHost() is the usual entry.
+ * end by themselves and for the window; startHost() is the usual entry. `dataHome` (from
+ * makeTempDir) starts it on that folder instead, which then outlives the host, as a restart does.
  */
-export function launchHost({ args = [], env = {}, window = false } = {}) {
-  const dataHome = makeTempDir();
+export function launchHost({ args = [], env = {}, window = false, dataHome: kept } = {}) {
+  const dataHome = kept ? { dir: kept.dir, remove() {} } : makeTempDir();
   const modeArgs = window ? [] : ["--serve", "--port", "0"];
   const child = spawn(hostBinary, [...modeArgs, ...args], {
     env: { ...process.env, XDG_DATA_HOME: dataHome.dir, ...env },
@@ -99,8 +100,8 @@ export function launchHost({ args = [], env = {}, window = false } = {}) {
 }
 
 /** Starts the host in serve mode and waits for the URL it prints. */
-export async function startHost({ args = [], env = {} } = {}) {
-  const launched = launchHost({ args, env });
+export async function startHost({ args = [], env = {}, dataHome } = {}) {
+  const launched = launchHost({ args, env, dataHome });
   const printed = await new Promise((resolveUrl, rejectUrl) => {
     const look = () => {
       const match = launched.stdout().match(printedUrlPattern);
