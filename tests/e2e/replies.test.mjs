@@ -2,7 +2,7 @@
 // rejection texts through the page's own `invoke`, in serve mode and in the window.
 
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { makeTempDir } from "../helpers/host.mjs";
@@ -49,6 +49,8 @@ for (const carrier of carriers) {
       writeFileSync(clip, Buffer.from([0, 1, 127, 128, 255, 34, 92, 10]));
       const text = join(files.dir, `notes-${carrier}.txt`);
       writeFileSync(text, 'say "hi" \\ ünï\n');
+      // The page may not have made its data folder yet.
+      mkdirSync(page.host.appDataDir, { recursive: true });
       const written = join(page.host.appDataDir, "raw.bin");
       const cases = [
         // A text reply once read as text showed up with its JSON quotes.
