@@ -32,16 +32,15 @@ App::App(context::ApplicationContext context, LaunchOptions options,
     std::string key(service->key());
     services_.emplace(std::move(key), std::move(service));
   }
-  if (options_.dialog_answers) dialogs_ = make_queued_dialogs(*options_.dialog_answers);
+  // Made here, once, so no worker thread ever creates it while a carrier attaches its own.
+  dialogs_ = options_.dialog_answers ? make_queued_dialogs(*options_.dialog_answers)
+                                     : make_unavailable_dialogs();
   headless_window_ = std::make_unique<HeadlessWindow>(*this);
 }
 
 App::~App() = default;
 
-DialogProvider& App::dialogs() {
-  if (!dialogs_) dialogs_ = make_unavailable_dialogs();
-  return *dialogs_;
-}
+DialogProvider& App::dialogs() { return *dialogs_; }
 
 void App::attach_dialogs(std::unique_ptr<DialogProvider> dialogs) {
   if (!options_.dialog_answers) dialogs_ = std::move(dialogs);

@@ -88,7 +88,7 @@ class App {
   /// disk.
   [[noreturn]] void exit_after_flush(int code);
 
-  /// Carriers install themselves (window or headless) and their dialogs while they run.
+  /// Carriers install themselves (window or headless) and their dialogs before the page starts.
   void attach_window(WindowCarrier* window) { window_ = window; }
   void attach_dialogs(std::unique_ptr<DialogProvider> dialogs);
 

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace zelvano::runtime {
@@ -23,13 +22,13 @@ constexpr char kParentGoneText[] = "dialogs are unavailable: the window is close
 /// What one provider shares with the GTK thread: its parent window, whether that still
 /// exists, and the lock and signal that hand answers back to waiting callers.
 struct DialogHost {
+  explicit DialogHost(GtkThread& thread) : gtk(thread) {}
+
+  GtkThread& gtk;
   GtkWindow* parent = nullptr;
-  std::thread::id gtk_thread;
   std::mutex mutex;
   std::condition_variable answered;
   bool parent_gone = false;
-
-  bool on_gtk_thread() const { return std::this_thread::get_id() == gtk_thread; }
 };
 
 using HostRef = std::shared_ptr<DialogHost>;
@@ -186,21 +185,6 @@ json chooser_answer(GtkFileChooser* chooser, gint response, bool multiple) {
 
 // ---- crossing to the GTK thread -------------------------------------------------------------
 
-void post_to_gtk(std::function<void()> task) {
-  using Task = std::function<void()>;
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        try {
-          (*static_cast<Task*>(data))();
-        } catch (const std::exception& error) {
-          std::fprintf(stderr, "zelvano: dialog failed: %s\n", error.what());
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
-}
-
 /// One file dialog in flight: the answer the GTK thread hands back to the caller.
 struct PendingChoice {
   HostRef host;
@@ -255,9 +239,8 @@ void show_message_box(GtkWindow* parent, const json& options) {
 
 class GtkDialogs final : public DialogProvider {
  public:
-  explicit GtkDialogs(GtkWindow* parent) : host_(std::make_shared<DialogHost>()) {
+  GtkDialogs(GtkWindow* parent, GtkThread& gtk) : host_(std::make_shared<DialogHost>(gtk)) {
     host_->parent = parent;
-    host_->gtk_thread = std::this_thread::get_id();
     // The signal keeps its own reference, so the host outlives whichever goes first.
     g_signal_connect_data(
         parent, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -277,23 +260,12 @@ class GtkDialogs final : public DialogProvider {
   json save(const json& options) override { return choose(save_request(options)); }
 
   void message(const json& options) override {
-    if (host_->on_gtk_thread()) {
-      ensure_parent();
-      show_message_box(host_->parent, options);
-      return;
-    }
-    auto shown = std::make_shared<bool>(false);
-    post_to_gtk([host = host_, shown, options] {
+    ensure_parent();
+    // Shown once it is up; the page's call does not wait for the operator.
+    host_->gtk.run([host = host_, &options] {
       if (!host->parent_gone) show_message_box(host->parent, options);
-      {
-        std::lock_guard lock(host->mutex);
-        *shown = true;
-      }
-      host->answered.notify_all();
     });
-    std::unique_lock lock(host_->mutex);
-    host_->answered.wait(lock, [&] { return *shown || host_->parent_gone; });
-    if (host_->parent_gone) throw DialogUnavailable(kParentGoneText);
+    ensure_parent();
   }
 
  private:
@@ -304,7 +276,7 @@ class GtkDialogs final : public DialogProvider {
   /// Runs a file chooser and waits for its answer. On the GTK thread itself it runs in a
   /// nested loop, since waiting there would stop the loop that must show it.
   json choose(const ChooserRequest& request) {
-    if (host_->on_gtk_thread()) {
+    if (host_->gtk.here()) {
       ensure_parent();
       GtkFileChooserNative* native = make_chooser(host_->parent, request);
       gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
@@ -315,7 +287,7 @@ class GtkDialogs final : public DialogProvider {
     auto pending = std::make_shared<PendingChoice>();
     pending->host = host_;
     pending->multiple = request.multiple;
-    post_to_gtk([pending, request] {
+    host_->gtk.invoke([pending, request] {
       if (pending->host->parent_gone) return;
       GtkFileChooserNative* native = make_chooser(pending->host->parent, request);
       g_signal_connect_data(
@@ -338,8 +310,8 @@ class GtkDialogs final : public DialogProvider {
 
 }  // namespace
 
-std::unique_ptr<DialogProvider> make_gtk_dialogs(GtkWindow* parent) {
-  return std::make_unique<GtkDialogs>(parent);
+std::unique_ptr<DialogProvider> make_gtk_dialogs(GtkWindow* parent, GtkThread& gtk) {
+  return std::make_unique<GtkDialogs>(parent, gtk);
 }
 
 }  // namespace zelvano::runtime

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "runtime/dialogs.h"
+#include "runtime/gtk_thread.h"
 
 namespace zelvano::runtime {
 
-/// Dialogs over `parent`. Create it on the GTK thread; its methods may then be called from any
-/// thread. Once the parent window is destroyed, every call fails with DialogUnavailable.
-std::unique_ptr<DialogProvider> make_gtk_dialogs(GtkWindow* parent);
+/// Dialogs over `parent`, shown on `gtk`'s thread. Create it on that thread; its methods may
+/// then be called from any thread. Once the parent window is destroyed, every call fails with
+/// DialogUnavailable.
+std::unique_ptr<DialogProvider> make_gtk_dialogs(GtkWindow* parent, GtkThread& gtk);
 
 }  // namespace zelvano::runtime

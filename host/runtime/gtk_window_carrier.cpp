@@ -1,20 +1,15 @@
-// The desktop window: one GTK window holding a WebKit web view that shows the page. The page is
-// served from zelvano://localhost/ and files on disk from asset://localhost/<path>, both through
-// the router that serve mode uses, so the page code is the same on both carriers.
+// The desktop window: one GTK window holding a WebKit web view that shows the page from the
+// window's own schemes (scheme_handlers.h), driven by the runtime through WindowCarrier.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,286 +18,24 @@
 #include "runtime/app.h"
 #include "runtime/carriers.h"
 #include "runtime/dialogs_gtk.h"
+#include "runtime/gtk_thread.h"
 #include "runtime/router.h"
+#include "runtime/scheme_handlers.h"
 #include "runtime/task_queue.h"
 
 namespace zelvano::runtime {
 
 namespace {
 
-constexpr char kPageScheme[] = "zelvano";
-constexpr char kAssetScheme[] = "asset";
-constexpr char kPageOrigin[] = "zelvano://localhost";
 /// How long the page has to show the window before the runtime shows it itself.
 constexpr guint kShowFallbackSeconds = 6;
-constexpr char kIpcBase[] = "zelvano://localhost/__ipc";
-constexpr char kAssetBase[] = "asset://localhost/";
-constexpr char kSchemeHost[] = "localhost";
-// File reads for media run off the GTK thread so a large read never stalls painting.
-constexpr int kFileReaderThreads = 2;
+// Request bodies, files and page assets are read off the GTK thread so painting never waits.
+constexpr int kRequestThreads = 4;
 constexpr double kPageZoom = 1.0;
 // WebKit's network process writes the page's local storage in transactions that it commits
 // half a second after they open, and it dies with this process: a quit must outlast the last
 // commit or the operator's last change is lost.
 constexpr auto kStorageCommitWait = std::chrono::milliseconds(1000);
-
-void run_guarded(const std::function<void()>& task) noexcept {
-  try {
-    task();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "zelvano: window task failed: %s\n", error.what());
-  } catch (...) {
-    std::fprintf(stderr, "zelvano: window task failed\n");
-  }
-}
-
-// ---- the GTK thread -------------------------------------------------------------------------
-
-/// Carries work to the GTK thread from any thread. Once the loop has ended, posted work never
-/// runs and nobody waits for it.
-class GtkThread {
- public:
-  GtkThread() : owner_(std::this_thread::get_id()) {}
-
-  /// True on the thread that runs the GTK loop.
-  bool here() const { return std::this_thread::get_id() == owner_; }
-
-  /// Runs `task` on the GTK thread and returns once it has run; at once when already there.
-  void run(std::function<void()> task) {
-    if (here()) return run_guarded(task);
-    auto done = std::make_shared<bool>(false);
-    post([this, done, task = std::move(task)] {
-      run_guarded(task);
-      {
-        std::lock_guard lock(mutex_);
-        *done = true;
-      }
-      ran_.notify_all();
-    });
-    std::unique_lock lock(mutex_);
-    ran_.wait(lock, [&] { return *done || stopped_; });
-  }
-
-  /// Runs `task` on the GTK thread without waiting: at once when already there, else soon.
-  void invoke(std::function<void()> task) {
-    if (here()) return run_guarded(task);
-    post(std::move(task));
-  }
-
-  /// Marks the loop as ended and releases every waiting caller.
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    ran_.notify_all();
-  }
-
- private:
-  void post(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopped_) return;
-    }
-    using Task = std::function<void()>;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          run_guarded(*static_cast<Task*>(data));
-          return G_SOURCE_REMOVE;
-        },
-        new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
-  }
-
-  std::thread::id owner_;
-  std::mutex mutex_;
-  std::condition_variable ran_;
-  bool stopped_ = false;
-};
-
-// ---- the custom schemes ---------------------------------------------------------------------
-
-/// "scheme://host:port" of a URL.
-std::string origin_of(const std::string& url) {
-  const auto authority = url.find("://");
-  if (authority == std::string::npos) return url;
-  const auto end = url.find_first_of("/?#", authority + 3);
-  return url.substr(0, end);
-}
-
-/// The host of a URL, without a port.
-std::string host_of(const std::string& url) {
-  const std::string origin = origin_of(url);
-  const auto start = origin.find("://");
-  if (start == std::string::npos) return {};
-  const std::string authority = origin.substr(start + 3);
-  return authority.substr(0, authority.find(':'));
-}
-
-/// The path of a URL, still percent-encoded, without query or fragment ("/" when empty).
-std::string path_of(const std::string& url) {
-  const std::string origin = origin_of(url);
-  if (url.size() <= origin.size() || url[origin.size()] != '/') return "/";
-  const auto end = url.find_first_of("?#", origin.size());
-  return url.substr(origin.size(), end - origin.size());
-}
-
-/// True when a navigation stays on the page's own origin (or is a blank or blob document of it).
-bool stays_on_page(std::string_view uri, const std::string& page_origin) {
-  return uri == page_origin || uri.starts_with(page_origin + "/") || uri.starts_with("about:") ||
-         uri.starts_with("blob:" + page_origin + "/");
-}
-
-std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* request) {
-  std::map<std::string, std::string> headers;
-  SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request);
-  if (soup == nullptr) return headers;
-  soup_message_headers_foreach(
-      soup,
-      [](const char* name, const char* value, gpointer data) {
-        auto& into = *static_cast<std::map<std::string, std::string>*>(data);
-        gchar* lower = g_ascii_strdown(name, -1);
-        auto [entry, added] = into.emplace(lower, value);
-        if (!added) entry->second += std::string(", ") + value;
-        g_free(lower);
-      },
-      &headers);
-  return headers;
-}
-
-std::string request_body(WebKitURISchemeRequest* request) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
-  char chunk[64 * 1024];
-  gssize read = 0;
-  while ((read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
-    body.append(chunk, static_cast<std::size_t>(read));
-  }
-  g_object_unref(stream);
-  return body;
-}
-
-/// Hands a response to WebKit. Must run on the GTK thread.
-void finish(WebKitURISchemeRequest* request, HttpResponse response) {
-  auto* body = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
-      body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* reply =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
-  // Headers given here replace the whole set, the content type above included: without it
-  // again, the page reads a JSON reply as plain text.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
-  for (const auto& [name, value] : response.headers) {
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, reply);
-  g_object_unref(reply);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-HttpResponse plain_response(int status, std::string text) {
-  HttpResponse response;
-  response.status = status;
-  response.body = std::move(text);
-  return response;
-}
-
-/// What the scheme handlers reach; lives as long as the process.
-struct SchemeHost {
-  Router& router;
-  GtkThread& gtk;
-  TaskQueue& file_readers;
-  std::string window_label;
-  std::string page_origin;  // where the page is loaded from
-
-  /// True when the page comes from another origin than our scheme (the dev server), so its
-  /// calls are cross-origin and need CORS answers.
-  bool page_is_foreign() const { return page_origin != kPageOrigin; }
-
-  /// Answers a request from whichever thread the answer comes on.
-  void respond(WebKitURISchemeRequest* request, HttpResponse response, bool allow_page) {
-    if (allow_page) response.headers.emplace_back("Access-Control-Allow-Origin", page_origin);
-    g_object_ref(request);
-    gtk.invoke([request, response = std::move(response)]() mutable {
-      finish(request, std::move(response));
-      g_object_unref(request);
-    });
-  }
-};
-
-Caller caller_of(WebKitURISchemeRequest* request, const SchemeHost& host) {
-  Caller caller;
-  caller.window_label = host.window_label;
-  caller.webview_label = host.window_label;
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
-  caller.local_origin =
-      page != nullptr && std::string_view(page).starts_with(host.page_origin + "/");
-  return caller;
-}
-
-/// zelvano://localhost/<path>: page assets and page calls, answered by the router.
-void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto& host = *static_cast<SchemeHost*>(data);
-  const std::string uri = webkit_uri_scheme_request_get_uri(request);
-  const bool cross_origin = host.page_is_foreign();
-  if (host_of(uri) != kSchemeHost) {
-    return host.respond(request, plain_response(404, "not found: " + uri), cross_origin);
-  }
-  HttpRequest http;
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  http.method = method != nullptr ? method : "GET";
-  http.path = path_of(uri);
-  http.headers = request_headers(request);
-  http.caller = caller_of(request, host);
-  if (http.method == "OPTIONS" && cross_origin) {
-    // The dev server's page sends its calls cross-origin; its preflight is ours to answer.
-    HttpResponse preflight = plain_response(204, "");
-    preflight.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
-                         {"Access-Control-Allow-Headers",
-                          "Content-Type, Zelvano-Window, Zelvano-Payload, Zelvano-Args"}};
-    return host.respond(request, std::move(preflight), true);
-  }
-  http.body = request_body(request);
-  g_object_ref(request);  // held until the router answers, perhaps on another thread
-  host.router.handle(http, [&host, request, cross_origin](HttpResponse response) {
-    host.respond(request, std::move(response), cross_origin);
-    g_object_unref(request);
-  });
-}
-
-/// asset://localhost/<percent-encoded absolute path>: a file on disk, with ranges for seeking.
-void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto& host = *static_cast<SchemeHost*>(data);
-  const std::string uri = webkit_uri_scheme_request_get_uri(request);
-  const char* method_text = webkit_uri_scheme_request_get_http_method(request);
-  const std::string method = method_text != nullptr ? method_text : "GET";
-  if (method != "GET" && method != "HEAD") {
-    return host.respond(request, plain_response(405, "method not allowed"), true);
-  }
-  const auto path = percent_decode(path_of(uri).substr(1));
-  if (host_of(uri) != kSchemeHost || !path) {
-    return host.respond(request, plain_response(400, "malformed asset address: " + uri), true);
-  }
-  const auto headers = request_headers(request);
-  const auto range = headers.find("range");
-  g_object_ref(request);
-  host.file_readers.submit([&host, request, file = *path, head = method == "HEAD",
-                            range = range == headers.end() ? std::string() : range->second] {
-    HttpResponse response = host.router.serve_file(file, range);
-    if (head) response.body.clear();
-    host.respond(request, std::move(response), true);
-    g_object_unref(request);
-  });
-}
 
 // ---- the window carrier ---------------------------------------------------------------------
 
@@ -567,17 +300,7 @@ WebKitWebContext* make_web_context(const std::filesystem::path& data_root, Schem
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(storage);
   g_object_unref(storage);
 
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-  webkit_web_context_register_uri_scheme(web_context, kPageScheme, on_page_request, &schemes,
-                                         nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
-  if (serve_assets) {
-    webkit_web_context_register_uri_scheme(web_context, kAssetScheme, on_asset_request, &schemes,
-                                           nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
-  }
+  register_schemes(web_context, schemes, serve_assets);
   return web_context;
 }
 
@@ -742,13 +465,13 @@ void connect_window_signals(GtkWindow* window, WebKitWebView* view, GtkWindowCar
 struct WindowRuntime {
   WindowRuntime(App& app, const std::string& page_origin)
       : router(app, PageEndpoints{"window", kIpcBase, kAssetBase}),
-        file_readers(kFileReaderThreads, "zelvano-asset"),
-        schemes{router, gtk, file_readers, app.context().window.label, page_origin},
+        request_workers(kRequestThreads, "zelvano-request"),
+        schemes{router, gtk, request_workers, app.context().window.label, page_origin},
         carrier(app, gtk) {}
 
   GtkThread gtk;
   Router router;
-  TaskQueue file_readers;
+  TaskQueue request_workers;
   SchemeHost schemes;
   GtkWindowCarrier carrier;
 };
@@ -784,7 +507,7 @@ int run_window_carrier(App& app) {
   connect_window_signals(window, view, runtime.carrier);
 
   app.attach_window(&runtime.carrier);
-  if (!app.options().dialog_answers) app.attach_dialogs(make_gtk_dialogs(window));
+  if (!app.options().dialog_answers) app.attach_dialogs(make_gtk_dialogs(window, runtime.gtk));
   webkit_web_view_load_uri(view, page_url.c_str());
   if (context.window.visible) runtime.carrier.show();
   g_timeout_add_seconds(
