@@ -25,6 +25,8 @@
 //   waitFor(fn, arg, what)  evaluates until the result is truthy; resolves with it
 //   click(css) / clickButton(text)  a real pointer click on an element
 //   press(keys)          a key on the focused element: "Escape", "Tab", "Shift+Tab", "Control+2"
+//   doubleClick(css)     two primary-button clicks at an element's centre with a person's timing
+//                        (each press held 40 ms, 60 ms between them)
 //   relaunch()           once the host has ended: a new host on the same app data folder, and
 //                        the same stored documents (same Chromium profile and address, or the
 //                        window's own store), with a new driver for it
@@ -61,6 +63,9 @@ export async function freePort() {
 }
 
 const settle = (ms) => new Promise((later) => setTimeout(later, ms));
+
+/** A person's double-click: how long each press is held, and the pause between the two. */
+const humanClick = { holdMs: 40, gapMs: 60 };
 
 /**
  * Opens the host on `carrier` with the page loaded, ended with the test `t`. `args` are extra
@@ -139,6 +144,18 @@ async function openServeDriver(cleanup, { args = [], dataHome, port, profile } =
     click: (selector) => page.click(selector),
     clickButton: (text) => page.getByRole("button", { name: text, exact: true }).click(),
     press: (keys) => page.keyboard.press(keys),
+    async doubleClick(selector) {
+      const box = await page.locator(selector).first().boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await settle(humanClick.holdMs);
+      await page.mouse.up();
+      await settle(humanClick.gapMs);
+      // Chromium counts the clicks of a double-click from what it is told.
+      await page.mouse.down({ clickCount: 2 });
+      await settle(humanClick.holdMs);
+      await page.mouse.up({ clickCount: 2 });
+    },
     async relaunch() {
       await context.close();
       await host.exited;
@@ -266,7 +283,7 @@ async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
        Promise.resolve()
          .then(() => (${fn.toString()})(arguments[0]))
          .then((value) => done({ value: value === undefined ? null : value }),
-               (error) => done({ error: String((error && error.stack) || error) }));`,
+               (error) => done({ error: String(error) + " " + ((error && error.stack) || "") }));`,
       arg,
     );
     if (outcome.error !== undefined) throw new Error(`in the window's page: ${outcome.error}`);
@@ -289,6 +306,15 @@ async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
       const actions = session.actions();
       for (const part of parts) actions.keyDown(part);
       for (const part of [...parts].reverse()) actions.keyUp(part);
+      await actions.perform();
+    },
+    async doubleClick(selector) {
+      const element = await session.findElement(By.css(selector));
+      const actions = session.actions().move({ origin: element });
+      for (const click of [1, 2]) {
+        actions.press().pause(humanClick.holdMs).release();
+        if (click === 1) actions.pause(humanClick.gapMs);
+      }
       await actions.perform();
     },
     async relaunch() {

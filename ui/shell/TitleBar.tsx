@@ -1,4 +1,4 @@
-import { useState, type MouseEvent } from "react";
+import { useRef, useState, type MouseEvent } from "react";
 import { isHostRuntime } from "../bridge";
 import { APP_VERSION } from "./appVersion";
 import { cn } from "../lib/helpers";
@@ -13,15 +13,44 @@ import { dragWindow, runWindowOperation } from "./windowOperations";
 const insideButton = (event: MouseEvent) =>
   event.target instanceof Element && event.target.closest("button") !== null;
 
+/**
+ * How far the pointer moves with the primary button held before the window moves. A move
+ * started on the press itself takes the pointer from the page, so a plain click would leave the
+ * window following the pointer and a double-click would never arrive.
+ */
+const dragThresholdPx = 4;
+
 /** The frameless window's own title bar: it moves the window and carries its buttons. */
 export function TitleBar() {
   const [dragging, setDragging] = useState(false);
+  const pressedAt = useRef<{ x: number; y: number } | null>(null);
 
-  const onMouseDown = (event: MouseEvent) => {
-    // Any mouse button moves the window.
-    if (insideButton(event) || !isHostRuntime) return;
+  const startDrag = () => {
+    pressedAt.current = null;
     setDragging(true);
     void dragWindow().then(() => setDragging(false));
+  };
+
+  const onMouseDown = (event: MouseEvent) => {
+    if (event.button !== 0 || insideButton(event) || !isHostRuntime) return;
+    pressedAt.current = { x: event.screenX, y: event.screenY };
+  };
+
+  const onMouseMove = (event: MouseEvent) => {
+    const pressed = pressedAt.current;
+    if (!pressed) return;
+    if ((event.buttons & 1) === 0) {
+      pressedAt.current = null;
+      return;
+    }
+    const moved = Math.hypot(event.screenX - pressed.x, event.screenY - pressed.y);
+    if (moved >= dragThresholdPx) startDrag();
+  };
+
+  // Leaving the bar with the button still held is a drag too, however small the move.
+  const onMouseLeave = (event: MouseEvent) => {
+    if (pressedAt.current && (event.buttons & 1) !== 0) startDrag();
+    else pressedAt.current = null;
   };
 
   const onDoubleClick = (event: MouseEvent) => {
@@ -36,6 +65,11 @@ export function TitleBar() {
         dragging ? "cursor-grabbing" : "cursor-grab",
       )}
       onMouseDown={onMouseDown}
+      onMouseMove={onMouseMove}
+      onMouseUp={() => {
+        pressedAt.current = null;
+      }}
+      onMouseLeave={onMouseLeave}
       onDoubleClick={onDoubleClick}
     >
       <span className="font-mono text-[10px] text-slate-400">v{APP_VERSION}</span>

@@ -14,6 +14,8 @@ function showExitConfirmation(): void {
     title: "Exit Zelvano?",
     size: "sm",
     hideHeader: true,
+    // A close request during the first start would otherwise wait unseen behind the welcome.
+    aboveOverlays: true,
     content: <ExitConfirmation />,
   });
 }

@@ -121,3 +121,41 @@ describe("DialogHost", () => {
     expect(panel()).not.toBeNull();
   });
 });
+
+describe("DialogHost focus", () => {
+  const tab = (shiftKey = false) =>
+    new KeyboardEvent("keydown", { key: "Tab", shiftKey, bubbles: true, cancelable: true });
+
+  it("takes focus in, keeps Tab and stray focus inside, and gives it back on close", () => {
+    const outside = document.createElement("button");
+    document.body.append(outside);
+    outside.focus();
+    render(<DialogHost />);
+    open({
+      title: "Ask",
+      hideHeader: true,
+      content: (
+        <>
+          <button>First</button>
+          <button>Last</button>
+        </>
+      ),
+    });
+    const buttons = panel()!.querySelectorAll("button");
+    const [first, last] = [buttons[0]!, buttons[1]!];
+    expect(document.activeElement).toBe(first);
+
+    first.focus();
+    fire(document, tab(true));
+    expect(document.activeElement).toBe(last);
+    fire(document, tab());
+    expect(document.activeElement).toBe(first);
+
+    outside.focus();
+    expect(panel()!.contains(document.activeElement)).toBe(true);
+
+    act(() => close());
+    expect(document.activeElement).toBe(outside);
+    outside.remove();
+  });
+});

@@ -17,6 +17,11 @@ export interface DialogOptions {
   hideHeader?: boolean;
   /** Runs when the dialog is closed, not when another dialog replaces it. */
   onClose?: () => void;
+  /**
+   * Lies above the welcome card too: for a question that must be seen at once, such as
+   * whether to quit.
+   */
+  aboveOverlays?: boolean;
 }
 
 export interface DialogState extends DialogOptions {
@@ -37,6 +42,7 @@ const closedDialog = {
   size: undefined,
   hideHeader: false,
   onClose: undefined,
+  aboveOverlays: undefined,
 };
 
 export const useDialog = create<DialogState>()((set, get) => ({

@@ -2,6 +2,7 @@
 
 import { useEffect, useRef, type MouseEvent } from "react";
 import { type DialogSize, useDialog } from "./dialog";
+import { trapFocus } from "./focusTrap";
 import { cn } from "../lib/helpers";
 
 const panelWidths: Record<DialogSize, string> = {
@@ -12,8 +13,14 @@ const panelWidths: Record<DialogSize, string> = {
 };
 
 export function DialogHost() {
-  const { open, title, description, content, size, hideHeader, close } = useDialog();
+  const { open, title, description, content, size, hideHeader, aboveOverlays, close } = useDialog();
   const pressedOnBackdrop = useRef(false);
+  const panel = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (!open || !panel.current) return;
+    return trapFocus(panel.current);
+  }, [open]);
 
   useEffect(() => {
     if (!open) return;
@@ -37,7 +44,13 @@ export function DialogHost() {
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4 animate-fade-in">
+    <div
+      className={cn(
+        "fixed inset-0 flex items-center justify-center p-4 animate-fade-in",
+        // The welcome card lies at layer 100.
+        aboveOverlays ? "z-[150]" : "z-50",
+      )}
+    >
       <div
         data-dialog-backdrop=""
         className="absolute inset-0 bg-black/60 backdrop-blur-xs"
@@ -45,11 +58,13 @@ export function DialogHost() {
         onClick={onBackdropClick}
       />
       <div
+        ref={panel}
+        tabIndex={-1}
         role="dialog"
         aria-modal="true"
         aria-label={title || undefined}
         className={cn(
-          "surface relative w-full shadow-2xl animate-scale-in",
+          "surface relative w-full shadow-2xl outline-none animate-scale-in",
           panelWidths[size ?? "md"],
         )}
       >

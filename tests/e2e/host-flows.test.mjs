@@ -1,0 +1,254 @@
+// What an operator meets across the host, on both carriers with the same assertions: the first
+// start's import of the built-in scene, a dropped file kept in the app data folder, clips read
+// and played from disk, a scene exported and imported through the file dialogs, the title bar's
+// double-click, the exit question (above the welcome card) and quitting, and the stored show
+// after a restart. One host per carrier runs the checks in order, as one operator's session.
+
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { eventually, makeTempDir } from "../helpers/host.mjs";
+import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import { servePageModule } from "../helpers/pageModule.mjs";
+import { constantWav } from "../helpers/wav.mjs";
+
+let modules;
+before(async () => {
+  const [runtime, scenes] = await Promise.all([
+    servePageModule("ui/runtime/index.ts"),
+    servePageModule("tests/helpers/scenes-entry.ts"),
+  ]);
+  modules = { runtime: runtime.url, scenes: scenes.url, close: [runtime.close, scenes.close] };
+});
+after(async () => {
+  await Promise.all(modules?.close.map((close) => close()) ?? []);
+  await stopDesktop();
+});
+
+// The first start copies 36 clips; a loaded machine may take far longer than a healthy one.
+const importGiveUpMs = 180_000;
+
+const userMedia = (host) => join(host.appDataDir, "user_media");
+const assetPath = (url) => decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+const horn = constantWav({ level: 0.5, seconds: 0.4, sampleRate: 8000, channels: 1 });
+
+/** The stored document of a store, read in the page: its `state`. */
+const stored = (page, key) =>
+  page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? "null")?.state ?? null, key);
+
+/** Every pad reference of every stored scene. */
+const sceneReferences = (scenes) =>
+  scenes.flatMap((scene) =>
+    [...scene.pads, ...(scene.banks ?? []).flat()].map((pad) => pad.source?.dataUrl ?? ""),
+  );
+
+/** True when the exit question's Quit button is what a click at its centre reaches. */
+const exitQuestionOnTop = (page) =>
+  page.evaluate(() => {
+    const quit = [...document.querySelectorAll("button")].find(
+      (button) => button.textContent.trim() === "Quit Zelvano",
+    );
+    if (!quit) return false;
+    const box = quit.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    return quit.contains(hit);
+  });
+
+for (const carrier of carriers) {
+  describe(`the host flows in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    const scope = driverScope();
+    const files = makeTempDir("zelvano-flows-");
+    const exported = join(files.dir, "set.zelvano");
+    let page;
+    let kept; // the dropped clip's copy
+
+    before(async () => {
+      const answers = join(files.dir, "answers.json");
+      writeFileSync(answers, JSON.stringify([exported, exported]));
+      page = await openDriver(carrier, scope, { args: ["--dialog-answers", answers] });
+    });
+    after(async () => {
+      await scope.end();
+      files.remove();
+    });
+
+    it("imports the built-in scene at the first start into 36 copies, storing no blob:", async () => {
+      const deadline = Date.now() + importGiveUpMs;
+      while (!(await stored(page, "zelvano-settings-v2"))?.hasLoadedDefaultScene) {
+        assert.ok(Date.now() < deadline, `no import after ${importGiveUpMs} ms`);
+        await new Promise((later) => setTimeout(later, 250));
+      }
+      const { scenes } = await stored(page, "zelvano-scenes-v2");
+      assert.equal(scenes.length, 1);
+      const copies = readdirSync(userMedia(page.host)).sort();
+      assert.equal(copies.length, 36);
+      const references = sceneReferences(scenes).filter((url) => url !== "");
+      assert.deepEqual(
+        references.filter((url) => url.startsWith("blob:")),
+        [],
+      );
+      assert.deepEqual(
+        [...new Set(references.map((url) => basename(assetPath(url))))].sort(),
+        copies,
+      );
+    });
+
+    it("keeps a dropped file as a byte-identical copy in the app data folder", async () => {
+      kept = await page.evaluate(
+        async ({ url, bytes }) => {
+          const { persistUserAudio } = await import(url);
+          return persistUserAudio(new File([new Uint8Array(bytes)], "Horn.WAV"));
+        },
+        { url: modules.scenes, bytes: [...horn] },
+      );
+      assert.doesNotMatch(kept, /^blob:/);
+      assert.match(basename(assetPath(kept)), /^media_\d+_[0-9a-z]+\.WAV$/i);
+      assert.deepEqual(readFileSync(assetPath(kept)), horn);
+    });
+
+    it("reads a clip through read_audio_file and through the asset address", async () => {
+      const heard = await page.evaluate(
+        async ({ url, path }) => {
+          const { invoke, convertFileSrc } = await import(url);
+          const step = (name, promise) =>
+            promise.catch((error) => Promise.reject(new Error(`${name}: ${error}`)));
+          const context = new OfflineAudioContext(1, 1, 44100);
+          const bytes = await step("read", invoke("read_audio_file", { path }));
+          const read = await step("decode", context.decodeAudioData(bytes.slice().buffer));
+          const fetched = await (await fetch(convertFileSrc(path))).arrayBuffer();
+          const decoded = await step("decode asset", context.decodeAudioData(fetched));
+          return { read: read.duration, decoded: decoded.duration };
+        },
+        { url: modules.runtime, path: assetPath(kept) },
+      );
+      for (const seconds of Object.values(heard))
+        assert.ok(Math.abs(seconds - 0.4) < 0.05, JSON.stringify(heard));
+    });
+
+    it(
+      "plays a clip in a media element from its asset address",
+      // Known gap: the window's media player answers NotSupportedError for asset:// addresses.
+      { todo: carrier === "window" && "media elements cannot load asset:// in the window yet" },
+      async () => {
+        const played = await page.evaluate(
+          async ({ url, path }) => {
+            const { convertFileSrc } = await import(url);
+            const audio = new Audio(convertFileSrc(path));
+            audio.muted = true;
+            const ended = new Promise((resolve, reject) => {
+              audio.onended = resolve;
+              audio.onerror = () => reject(new Error(`media error ${audio.error?.code}`));
+            });
+            await audio.play();
+            await ended;
+            return audio.currentTime;
+          },
+          { url: modules.runtime, path: assetPath(kept) },
+        );
+        assert.ok(Math.abs(played - 0.4) < 0.05, `played to ${played} s`);
+      },
+    );
+
+    it("exports a scene to the picked file and imports it back with its clip", async () => {
+      const imported = await page.evaluate(
+        async ({ url, kept }) => {
+          const { exportSceneArchive, importSceneArchive, useScenes } = await import(url);
+          const pad = {
+            id: 0,
+            label: "Horn",
+            color: "#22D3EE",
+            icon: "•",
+            mode: "one_shot",
+            settings: { volume: 0.85, pitch: 1, pan: 0, reverb: 0, fadeIn: 0, fadeOut: 0 },
+            source: { kind: "user", name: "Horn", dataUrl: kept, duration: 0.4 },
+          };
+          await exportSceneArchive({
+            id: "scene-flows",
+            name: "Set",
+            description: "",
+            icon: "🎧",
+            color: "#3B82F6",
+            category: "Custom",
+            pads: [pad],
+            banks: [[pad]],
+            bankMeta: {},
+            tracks: [],
+            shortcuts: {},
+            createdAt: 1,
+          });
+          await importSceneArchive();
+          return useScenes.getState().scenes.at(-1);
+        },
+        { url: modules.scenes, kept },
+      );
+      assert.equal(imported.name, "Set (Imported)");
+      const copy = assetPath(imported.pads[0].source.dataUrl);
+      assert.notEqual(copy, assetPath(kept));
+      assert.deepEqual(readFileSync(copy), horn);
+    });
+
+    it("asks before quitting above the welcome card, holding focus; Escape keeps it running", async () => {
+      await page.waitFor(() => document.body.textContent.includes("Enter Workspace"));
+      // What the title bar's Close asks for; the welcome card covers the bar itself.
+      await page.evaluate(
+        async (url) => (await import(url)).invoke("window|close", { label: "main" }),
+        modules.runtime,
+      );
+      await page.waitFor(() => !!document.querySelector('[role="dialog"]'));
+      assert.equal(await exitQuestionOnTop(page), true);
+      for (let press = 0; press < 3; press++) await page.press("Tab");
+      assert.equal(
+        await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')),
+        true,
+      );
+      await page.press("Escape");
+      await page.waitFor(() => !document.querySelector('[role="dialog"]'));
+      assert.equal(page.host.child.exitCode, null);
+      await page.clickButton("Enter Workspace");
+      await page.waitFor(() => !document.body.textContent.includes("Enter Workspace"));
+    });
+
+    it("maximises on a double-click on the title bar, and restores on the next", async () => {
+      const maximised = () =>
+        page.evaluate(
+          async (url) => (await import(url)).invoke("window|is_maximized", { label: "main" }),
+          modules.runtime,
+        );
+      const before = await maximised();
+      await page.doubleClick("header > span");
+      await eventually(async () => (await maximised()) !== before, "the maximised state to flip");
+      await page.doubleClick("header > span");
+      await eventually(async () => (await maximised()) === before, "the state to flip back");
+    });
+
+    it("quits with code 0 from the title bar's Close and Quit Zelvano", async () => {
+      await page.click('header button[aria-label="Close"]');
+      await page.waitFor(() => !!document.querySelector('[role="dialog"]'));
+      // The process may end before the click has been answered: the driver then reports an
+      // error for a click that did its work.
+      const clicked = page.clickButton("Quit Zelvano").catch((error) => error);
+      await eventually(() => page.host.child.exitCode !== null, `the host to end (${clicked})`);
+      assert.equal(page.host.child.exitCode, 0);
+    });
+
+    it("finds the stored show again after a restart", async () => {
+      const before = readdirSync(userMedia(page.host)).length;
+      page = await page.relaunch();
+      await page.waitFor(() => document.getElementById("root")?.childElementCount > 0);
+      const settings = await stored(page, "zelvano-settings-v2");
+      assert.equal(settings.hasLoadedDefaultScene, true);
+      assert.equal(settings.hasSeenWelcome, true);
+      const { scenes } = await stored(page, "zelvano-scenes-v2");
+      assert.deepEqual(
+        scenes.map((scene) => scene.name),
+        ["Zelvano SFX", "Set (Imported)"],
+      );
+      assert.equal(
+        await page.evaluate(() => document.body.textContent.includes("Enter Workspace")),
+        false,
+      );
+      assert.equal(readdirSync(userMedia(page.host)).length, before);
+    });
+  });
+}
