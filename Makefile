@@ -6,7 +6,7 @@ PAGE_STAMP := $(BUILD_DIR)/page.stamp
 PAGE_INPUTS := $(shell find ui resources -type f) package.json package-lock.json vite.config.ts \
 	tsconfig.json tsconfig.node.json
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music FORCE
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup FORCE
 
 setup:
 	@scripts/setup.sh
@@ -53,3 +53,7 @@ lint: setup
 
 clean:
 	rm -rf $(BUILD_DIR) dist
+
+# First start in the window (Xvfb) beside serve mode (Chromium): mapped, splash, interactive, import.
+bench-startup: build
+	@node bench/startup/run.mjs
