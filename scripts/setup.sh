@@ -21,6 +21,8 @@ packages=(
   flac vorbis-tools id3v2 python3-mutagen atomicparsley
   # reading scene archives with tools independent of the page's ZIP library
   unzip python3
+  # update signatures made at test time
+  minisign
 )
 
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.

@@ -28,6 +28,10 @@ class RecordingEffects final : public EffectSink {
   void launch_installer(const std::filesystem::path& installer) override {
     record({{"effect", "launch_installer"}, {"path", installer.string()}});
   }
+  void start_program(const std::filesystem::path& program,
+                     const std::vector<std::string>& argv) override {
+    record({{"effect", "start_program"}, {"program", program.string()}, {"argv", argv}});
+  }
 
  private:
   void record(const nlohmann::json& effect) {
@@ -74,6 +78,13 @@ class DesktopEffects final : public EffectSink {
   }
   void launch_installer(const std::filesystem::path& installer) override {
     if (!spawn({installer.string()})) std::cerr << "zelvano: could not start the installer\n";
+  }
+  void start_program(const std::filesystem::path& program,
+                     const std::vector<std::string>& argv) override {
+    std::vector<std::string> command = argv;
+    if (command.empty()) command.emplace_back();
+    command[0] = program.string();
+    if (!spawn(command)) std::cerr << "zelvano: could not start " << program << "\n";
   }
 };
 

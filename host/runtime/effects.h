@@ -21,6 +21,10 @@ class EffectSink {
   virtual void restart(const std::vector<std::string>& argv) = 0;
   /// Starts a downloaded installer; the caller then exits.
   virtual void launch_installer(const std::filesystem::path& installer) = 0;
+  /// Starts the program at `program` (a freshly installed version) with the arguments of
+  /// `argv` after its first; the caller then exits.
+  virtual void start_program(const std::filesystem::path& program,
+                             const std::vector<std::string>& argv) = 0;
 };
 
 /// The sink for this run: recording when a file is given, else the real one.

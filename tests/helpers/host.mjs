@@ -48,10 +48,16 @@ export function makeTempDir(prefix = "zelvano-e2e-") {
  * end by themselves and for the window; startHost() is the usual entry. `dataHome` (from
  * makeTempDir) starts it on that folder instead, which then outlives the host, as a restart does.
  */
-export function launchHost({ args = [], env = {}, window = false, dataHome: kept } = {}) {
+export function launchHost({
+  args = [],
+  env = {},
+  window = false,
+  dataHome: kept,
+  binary = hostBinary,
+} = {}) {
   const dataHome = kept ? { dir: kept.dir, remove() {} } : makeTempDir();
   const modeArgs = window ? [] : ["--serve", "--port", "0"];
-  const child = spawn(hostBinary, [...modeArgs, ...args], {
+  const child = spawn(binary, [...modeArgs, ...args], {
     env: { ...process.env, XDG_DATA_HOME: dataHome.dir, ...env },
     stdio: ["ignore", "pipe", "pipe"],
   });
@@ -100,8 +106,8 @@ export function launchHost({ args = [], env = {}, window = false, dataHome: kept
 }
 
 /** Starts the host in serve mode and waits for the URL it prints. */
-export async function startHost({ args = [], env = {}, dataHome } = {}) {
-  const launched = launchHost({ args, env, dataHome });
+export async function startHost({ args = [], env = {}, dataHome, binary } = {}) {
+  const launched = launchHost({ args, env, dataHome, binary });
   const printed = await new Promise((resolveUrl, rejectUrl) => {
     const look = () => {
       const match = launched.stdout().match(printedUrlPattern);
@@ -223,8 +229,8 @@ export async function openPage(url, { storage = {} } = {}) {
 }
 
 /** A host in serve mode and its page in Chromium, both ended when the test `t` ends. */
-export async function openHostPage(t, { args = [], storage } = {}) {
-  const host = await startHost({ args });
+export async function openHostPage(t, { args = [], env = {}, binary, storage } = {}) {
+  const host = await startHost({ args, env, binary });
   t.after(host.stop);
   const browser = await openPage(host.url, { storage });
   t.after(browser.close);

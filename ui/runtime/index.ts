@@ -15,3 +15,4 @@ export * as notification from "./notification";
 export * as path from "./path";
 export * as process from "./process";
 export * as shell from "./shell";
+export * as updater from "./updater";

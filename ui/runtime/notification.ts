@@ -5,6 +5,8 @@ import { invoke } from "./core";
 export interface NotificationOptions {
   title: string;
   body?: string;
+  /** An icon name or path, where the desktop shows one. */
+  icon?: string;
 }
 
 export function isPermissionGranted(): Promise<boolean> {
@@ -16,7 +18,7 @@ export function requestPermission(): Promise<NotificationPermission> {
 }
 
 export async function sendNotification(options: NotificationOptions | string): Promise<void> {
-  const { title, body } =
-    typeof options === "string" ? { title: options, body: undefined } : options;
-  await invoke("notification|notify", { options: { title, body } });
+  const { title, body, icon } =
+    typeof options === "string" ? { title: options, body: undefined, icon: undefined } : options;
+  await invoke("notification|notify", { options: { title, body, icon } });
 }

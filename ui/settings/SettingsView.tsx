@@ -7,20 +7,19 @@ import { sfxEngine } from "../pads/sfxEngine";
 import { Tab, Tabs } from "../shell/controls";
 import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { type SettingsTab, useView } from "../state/view";
+import { AboutPanel } from "./AboutPanel";
 import { AppearanceSettings } from "./AppearanceSettings";
 import { AudioSettings } from "./AudioSettings";
 import { MidiSettings } from "./MidiSettings";
 import { ShortcutSettings } from "./ShortcutSettings";
 
-// The About panel takes this place when it exists.
-const AboutSettings = () => <div data-placeholder="AboutSettings" />;
 
 const TABS: ReadonlyArray<{ id: SettingsTab; label: string; Panel: ComponentType }> = [
   { id: "appearance", label: "Appearance", Panel: AppearanceSettings },
   { id: "audio", label: "Audio", Panel: AudioSettings },
   { id: "midi", label: "MIDI", Panel: MidiSettings },
   { id: "shortcuts", label: "Shortcuts", Panel: ShortcutSettings },
-  { id: "about", label: "About", Panel: AboutSettings },
+  { id: "about", label: "About", Panel: AboutPanel },
 ];
 
 /**

@@ -22,6 +22,8 @@ import { applyTheme } from "./theme";
 import { TitleBar } from "./TitleBar";
 import { useGlobalShortcuts } from "../control/useGlobalShortcuts";
 import { useMidiInput } from "../control/useMidiInput";
+import { checkForUpdatesOnStart } from "./updates/startupCheck";
+import { UpdateToast } from "./updates/UpdateToast";
 import { ViewErrorBoundary } from "./ViewErrorBoundary";
 import { isMobileAgent } from "./userAgent";
 import { WelcomeOverlay } from "./WelcomeOverlay";
@@ -85,6 +87,15 @@ export function App() {
   }, []);
 
   useEffect(() => {
+    if (!splashDone || !isHostRuntime || isMobileAgent()) return;
+    let unmounted = false;
+    void checkForUpdatesOnStart(() => unmounted);
+    return () => {
+      unmounted = true;
+    };
+  }, [splashDone]);
+
+  useEffect(() => {
     syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer);
   }, []);
 
@@ -101,6 +112,7 @@ export function App() {
   return (
     <div className="flex h-full w-full flex-col overflow-hidden bg-bg text-slate-100">
       <SplashScreen done={splashDone} />
+      <UpdateToast />
       <TitleBar />
       <div className="flex min-h-0 flex-1 bg-gradient-to-b from-bg to-bg-deeper">
         <NavSidebar width={leftCollapsed ? 0 : leftWidth} />

@@ -4,14 +4,16 @@ export interface LogoProps {
   /** Width and height in px. */
   size: number;
   className?: string;
+  /** Text alternative; "Zelvano Logo" when absent. */
+  alt?: string;
 }
 
 /** The product's mark, drawn with the page so it needs no request of its own. */
-export function Logo({ size, className }: LogoProps) {
+export function Logo({ size, className, alt = "Zelvano Logo" }: LogoProps) {
   return (
     <img
       src={logoUrl}
-      alt="Zelvano Logo"
+      alt={alt}
       width={size}
       height={size}
       draggable={false}

@@ -25,5 +25,6 @@ std::unique_ptr<Service> make_dialog_service();
 std::unique_ptr<Service> make_fs_service();
 std::unique_ptr<Service> make_shell_service();
 std::unique_ptr<Service> make_process_service();
+std::unique_ptr<Service> make_updater_service();
 
 }  // namespace zelvano::runtime
