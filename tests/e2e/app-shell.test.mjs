@@ -14,6 +14,7 @@ import {
   chromiumExecutable,
   eventually,
   invokeInPage,
+  isOfflineUpdateCheck,
   startHost,
 } from "../helpers/host.mjs";
 
@@ -52,7 +53,9 @@ async function openApp(t, { storage, pausedClock = false, userAgent, args = [] }
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => {
-    if (message.type() === "error") problems.push(message.text());
+    if (message.type() === "error" && !isOfflineUpdateCheck(message)) {
+      problems.push(message.text());
+    }
   });
   const requests = [];
   page.on("request", (request) => requests.push(new URL(request.url()).pathname));

@@ -199,6 +199,13 @@ export const startedBefore = {
 };
 
 /**
+ * True for the browser's report of the page's failed update check. Hosts under test have no
+ * update server, so the quiet start-up check fails as on any offline machine: no fault.
+ */
+export const isOfflineUpdateCheck = (message) =>
+  message.location().url.endsWith("/updater%7Ccheck");
+
+/**
  * Opens `url` in a fresh browser, collecting console messages and page errors as
  * "<type>: <text>" lines. `storage` entries are put in local storage before the page's
  * scripts run, where that key holds nothing yet.
@@ -218,7 +225,9 @@ export async function openPage(url, { storage = {} } = {}) {
     }, storage);
     const page = await context.newPage();
     const consoleLines = [];
-    page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+    page.on("console", (message) => {
+      if (!isOfflineUpdateCheck(message)) consoleLines.push(`${message.type()}: ${message.text()}`);
+    });
     page.on("pageerror", (error) => consoleLines.push(`pageerror: ${error.message}`));
     await page.goto(url);
     return { browser, context, page, consoleLines, close: () => browser.close() };
