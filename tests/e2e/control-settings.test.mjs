@@ -7,20 +7,8 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { eventually, makeTempDir, openHostPage } from "../helpers/host.mjs";
+import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
 import { floatWav } from "../helpers/wav.mjs";
-
-const storedDocument = (state) => JSON.stringify({ state, version: 0 });
-
-/** Stored documents of an operator who has started before, with `settings` laid over. */
-const returningOperator = (settings = {}) => ({
-  "zelvano-cleaned-v2": "true",
-  "zelvano-settings-v2": storedDocument({
-    hasSeenWelcome: true,
-    hasLoadedDefaultScene: true,
-    ...settings,
-  }),
-});
 
 /** Every gain node the page makes, so a test can read what the mixer was given. */
 function recordGainNodes() {

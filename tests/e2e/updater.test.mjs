@@ -7,16 +7,14 @@ import { randomBytes } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { eventually, hostBinary, makeTempDir, openHostPage } from "../helpers/host.mjs";
+import {
+  eventually,
+  hostBinary,
+  makeTempDir,
+  openHostPage,
+  returningOperator,
+} from "../helpers/host.mjs";
 import { makePackage, startUpdateServer } from "../helpers/updateServer.mjs";
-
-const returningOperator = {
-  "zelvano-cleaned-v2": "true",
-  "zelvano-settings-v2": JSON.stringify({
-    state: { hasSeenWelcome: true, hasLoadedDefaultScene: true },
-    version: 0,
-  }),
-};
 
 /** A throwaway installation: a copy of the host binary alone in its folder. */
 function throwawayInstallation() {

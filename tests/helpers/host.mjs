@@ -198,6 +198,15 @@ export const startedBefore = {
   "zelvano-settings-v2": JSON.stringify({ state: { hasLoadedDefaultScene: true }, version: 0 }),
 };
 
+/** Stored documents of an operator who has also dismissed the welcome card. */
+export const returningOperator = {
+  "zelvano-cleaned-v2": "true",
+  "zelvano-settings-v2": JSON.stringify({
+    state: { hasSeenWelcome: true, hasLoadedDefaultScene: true },
+    version: 0,
+  }),
+};
+
 /**
  * True for the browser's report of the page's failed update check. Hosts under test have no
  * update server, so the quiet start-up check fails as on any offline machine: no fault.
