@@ -42,7 +42,7 @@ async function openUpdatingApp(t, server, { binary } = {}) {
     args: ["--record-effects", effects],
     env: server.env,
     binary,
-    storage: returningOperator,
+    storage: returningOperator(),
   });
   return { ...opened, effects: () => recordedEffects(effects) };
 }

@@ -199,13 +199,13 @@ export const startedBefore = {
 };
 
 /** Stored documents of an operator who has also dismissed the welcome card. */
-export const returningOperator = {
+export const returningOperator = (settings = {}) => ({
   "zelvano-cleaned-v2": "true",
   "zelvano-settings-v2": JSON.stringify({
-    state: { hasSeenWelcome: true, hasLoadedDefaultScene: true },
+    state: { hasSeenWelcome: true, hasLoadedDefaultScene: true, ...settings },
     version: 0,
   }),
-};
+});
 
 /**
  * True for the browser's report of the page's failed update check. Hosts under test have no
