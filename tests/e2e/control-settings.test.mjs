@@ -10,6 +10,8 @@ import { describe, it } from "node:test";
 import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
 import { floatWav } from "../helpers/wav.mjs";
 
+const storedDocument = (state) => JSON.stringify({ state, version: 0 });
+
 /** Every gain node the page makes, so a test can read what the mixer was given. */
 function recordGainNodes() {
   const made = [];
