@@ -13,7 +13,6 @@ import { AudioSettings } from "./AudioSettings";
 import { MidiSettings } from "./MidiSettings";
 import { ShortcutSettings } from "./ShortcutSettings";
 
-
 const TABS: ReadonlyArray<{ id: SettingsTab; label: string; Panel: ComponentType }> = [
   { id: "appearance", label: "Appearance", Panel: AppearanceSettings },
   { id: "audio", label: "Audio", Panel: AudioSettings },
