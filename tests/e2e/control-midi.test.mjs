@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { describe, it } from "node:test";
 import { installFakeMidi, playMidi, sentMidi } from "../helpers/fakeMidi.mjs";
 import { eventually, makeTempDir, openHostPage } from "../helpers/host.mjs";
+import { padRecord } from "../helpers/padBoard.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
@@ -156,32 +157,10 @@ describe("MIDI input", () => {
 
 describe("MIDI LEDs", () => {
   const loadedPad = (id, color) => ({
-    id,
-    label: `Pad ${id}`,
+    ...padRecord(id, { dataUrl: "/missing.wav", settings: { volume: 1 } }),
     color,
-    mode: "one_shot",
-    source: {
-      kind: "user",
-      name: "clip.wav",
-      dataUrl: "/missing.wav",
-      duration: 1,
-      size: "1 KB",
-      date: "",
-      badge: "WAV",
-    },
-    settings: {
-      volume: 1,
-      pitch: 1,
-      pan: 0,
-      reverb: 0,
-      fadeIn: 0,
-      fadeOut: 0,
-      attack: 0,
-      release: 0,
-      startOffset: 0,
-    },
   });
-  const emptyPad = (id) => ({ ...loadedPad(id, "#3B82F6"), source: { kind: "empty" } });
+  const emptyPad = (id) => padRecord(id);
 
   it("light bound pads in their colour, dark when empty, and follow the bank", async (t) => {
     const bank0 = [loadedPad(0, "#22D3EE"), emptyPad(1), ...[2, 3].map((id) => emptyPad(id))];
@@ -354,32 +333,12 @@ describe("pads from keys and notes", () => {
     t.after(files.remove);
     const clip = join(files.dir, "hold.wav");
     writeFileSync(clip, constantWav({ level: 0.25, seconds: 6, sampleRate: 44100 }));
-    const holdPad = {
-      id: 0,
+    const holdPad = padRecord(0, {
+      dataUrl: clip,
       label: "Hold",
-      color: "#3B82F6",
       mode: "hold",
-      source: {
-        kind: "user",
-        name: "hold.wav",
-        dataUrl: clip,
-        duration: 6,
-        size: "1 MB",
-        date: "",
-        badge: "WAV",
-      },
-      settings: {
-        volume: 1,
-        pitch: 1,
-        pan: 0,
-        reverb: 0,
-        fadeIn: 0,
-        fadeOut: 0,
-        attack: 0,
-        release: 0,
-        startOffset: 0,
-      },
-    };
+      settings: { volume: 1 },
+    });
     const items = storage({
       pads: { banks: [[holdPad]], activeBank: 0 },
       shortcuts: { bindings: [{ id: "pad_0", action: "pad_0", key: "q" }] },
