@@ -7,7 +7,8 @@
 //   time (target: under 5 %);
 // - tempo: the share of synthetic kick tracks from 70 to 180 BPM (every 5 BPM, straight and
 //   swung) detected within 0.5 BPM of the true tempo folded into 90-180 (target: 95 %, no
-//   octave error), and the seconds of analysis per minute of audio.
+//   octave error), the same for 185 to 200 BPM (folded to 92.5-100), and the seconds of
+//   analysis per minute of audio.
 // Run: make bench-music (ROUNDS in the environment changes the sample size).
 
 // Functions handed to page.evaluate run in the browser.
@@ -146,7 +147,7 @@ try {
     };
     const results = [];
     let analysisMs = 0;
-    for (let bpm = 70; bpm <= 180; bpm += 5) {
+    for (let bpm = 70; bpm <= 200; bpm += 5) {
       for (const swing of [false, true]) {
         const buffer = kickTrack(bpm, swing);
         const start = performance.now();
@@ -155,14 +156,18 @@ try {
         results.push({ bpm, swing, truth: fold(bpm), found });
       }
     }
-    const hits = results.filter(({ truth, found }) => Math.abs(found - truth) <= 0.5);
+    const hit = ({ truth, found }) => Math.abs(found - truth) <= 0.5;
     const octave = results.filter(({ truth, found }) =>
       [0.5, 2].some((factor) => Math.abs(found - truth * factor) <= 1),
     );
-    const misses = results.filter((r) => !hits.includes(r));
+    const misses = results.filter((r) => !hit(r));
+    const share = (from, to) => {
+      const tracks = results.filter(({ bpm }) => bpm >= from && bpm <= to);
+      return { tracks: tracks.length, hits: tracks.filter(hit).length };
+    };
     return {
-      tracks: results.length,
-      hits: hits.length,
+      inRange: share(70, 180),
+      above: share(185, 200),
       octaveErrors: octave.length,
       misses: misses.map(({ bpm, swing, found }) => `${bpm}${swing ? " swung" : ""}: ${found}`),
       secondsPerMinute: analysisMs / 1000 / ((results.length * seconds) / 60),
@@ -182,10 +187,12 @@ try {
   console.log(
     `  peaks / decode                  ${((peaks.build / peaks.decode) * 100).toFixed(2)} %  (target < 5 %)`,
   );
-  console.log("tempo of synthetic kick tracks, 70-180 BPM every 5, straight and swung:");
+  const share = ({ hits, tracks }) => `${hits}/${tracks} = ${((hits / tracks) * 100).toFixed(1)} %`;
+  console.log("tempo of synthetic kick tracks, every 5 BPM, straight and swung:");
   console.log(
-    `  within 0.5 BPM of the folded tempo  ${tempo.hits}/${tempo.tracks} = ${((tempo.hits / tempo.tracks) * 100).toFixed(1)} %  (target >= 95 %)`,
+    `  70-180 BPM within 0.5 BPM of the folded tempo   ${share(tempo.inRange)}  (target >= 95 %)`,
   );
+  console.log(`  185-200 BPM within 0.5 BPM of the folded tempo  ${share(tempo.above)}`);
   console.log(`  octave errors                       ${tempo.octaveErrors}`);
   console.log(
     `  analysis                            ${tempo.secondsPerMinute.toFixed(3)} s per minute of audio`,
