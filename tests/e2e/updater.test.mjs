@@ -1,20 +1,18 @@
-// Updates against the real host and a local HTTPS update server: the quiet check at start, the
-// About screen's check with its dialogs, the signed download and install into a throwaway
-// installation, and the About screen's links.
+// Updates against the real host and a local HTTPS update server, in serve mode and in the
+// window with the same checks: the quiet check at start, the About screen's check with its
+// dialogs, the signed download and install into a throwaway installation, and the About
+// screen's links.
 
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { describe, it } from "node:test";
-import {
-  eventually,
-  hostBinary,
-  makeTempDir,
-  openHostPage,
-  returningOperator,
-} from "../helpers/host.mjs";
+import { after, describe, it } from "node:test";
+import { eventually, hostBinary, makeTempDir, returningOperator } from "../helpers/host.mjs";
+import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { makePackage, startUpdateServer } from "../helpers/updateServer.mjs";
+
+after(stopDesktop);
 
 /** A throwaway installation: a copy of the host binary alone in its folder. */
 function throwawayInstallation() {
@@ -35,231 +33,253 @@ function recordedEffects(file) {
     .map((line) => JSON.parse(line));
 }
 
-/** A host pointed at the update server, with its effects recorded, and its page. */
-async function openUpdatingApp(t, server, { binary } = {}) {
+/** A host on `carrier` pointed at the update server, with its effects recorded, and its page. */
+async function openUpdatingApp(carrier, t, server, { binary } = {}) {
   const effects = join(makeTempDir("zelvano-effects-").dir, "effects.jsonl");
-  const opened = await openHostPage(t, {
+  const page = await openDriver(carrier, t, {
     args: ["--record-effects", effects],
     env: server.env,
     binary,
     storage: returningOperator(),
   });
-  return { ...opened, effects: () => recordedEffects(effects) };
+  return { page, effects: () => recordedEffects(effects) };
 }
 
-const notice = (page) => page.getByRole("status", { name: "Update notice" });
-const dialog = (page) => page.getByRole("dialog");
+const notice = { role: "status", name: "Update notice" };
+const dialog = { role: "dialog" };
+const button = (name, within) => ({ role: "button", name, within });
+const settle = (ms) => new Promise((later) => setTimeout(later, ms));
 
 async function openAbout(page) {
-  await page.getByRole("button", { name: "Settings" }).click();
-  const aboutTab = page.getByRole("tab", { name: "About" });
-  if (await aboutTab.count()) await aboutTab.click();
-  await page.getByRole("button", { name: "Check for Updates" }).waitFor();
+  await page.click(button("Settings"));
+  await page.click({ role: "tab", name: "About" });
+  await page.waitForTarget(button("Check for Updates"));
 }
 
 async function checkFromAbout(page) {
-  await page.getByRole("button", { name: "Check for Updates" }).click();
-  await dialog(page).waitFor();
-  return dialog(page);
+  await page.click(button("Check for Updates"));
+  await page.waitForTarget(dialog);
 }
 
-describe("the start-up check", () => {
-  it("shows the corner notice for a newer version and nothing for the same one", async (t) => {
-    const server = await startUpdateServer();
-    t.after(server.close);
-    server.offer({ version: "1.2.0", notes: "Faster pads" });
-    const { page, effects } = await openUpdatingApp(t, server);
+for (const carrier of carriers) {
+  describe(`updates in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    describe("the start-up check", () => {
+      it("shows the corner notice for a newer version and nothing for the same one", async (t) => {
+        const server = await startUpdateServer();
+        t.after(server.close);
+        server.offer({ version: "1.2.0", notes: "Faster pads" });
+        const { page, effects } = await openUpdatingApp(carrier, t, server);
 
-    await notice(page).waitFor();
-    assert.match(await notice(page).innerText(), /v1\.2\.0\s*available/);
-    await eventually(
-      () => effects().some((e) => e.effect === "notify"),
-      "the desktop notification",
-    );
-    assert.deepEqual(
-      effects().find((e) => e.effect === "notify"),
-      {
-        effect: "notify",
-        title: "Zelvano 1.2.0 is available",
-        body: "Click to install the update and restart Zelvano.",
-      },
-    );
+        assert.match(await page.text(notice), /v1\.2\.0\s*available/);
+        await eventually(
+          () => effects().some((e) => e.effect === "notify"),
+          "the desktop notification",
+        );
+        assert.deepEqual(
+          effects().find((e) => e.effect === "notify"),
+          {
+            effect: "notify",
+            title: "Zelvano 1.2.0 is available",
+            body: "Click to install the update and restart Zelvano.",
+          },
+        );
 
-    // Dismissed, it stays away for this run; the next start finds the update again.
-    await notice(page).getByRole("button", { name: "Dismiss" }).click();
-    await notice(page).waitFor({ state: "detached" });
-    await page.reload();
-    await notice(page).waitFor();
+        // Dismissed, it stays away for this run; the next start finds the update again.
+        await page.click(button("Dismiss", notice));
+        await page.waitForTarget(notice, { gone: true });
+        await page.reload();
+        await page.waitForTarget(notice);
 
-    // Install finds nothing on its second check: the notice goes instead of spinning.
-    server.offer({ version: "1.1.4" });
-    await notice(page).getByRole("button", { name: "Install" }).click();
-    await notice(page).waitFor({ state: "detached" });
+        // Install finds nothing on its second check: the notice goes instead of spinning.
+        server.offer({ version: "1.1.4" });
+        await page.click(button("Install", notice));
+        await page.waitForTarget(notice, { gone: true });
 
-    // The same version at start: the check runs and nothing shows.
-    const asked = server.requests.filter((url) => url === "/updates.json").length;
-    await page.reload();
-    await eventually(
-      () => server.requests.filter((url) => url === "/updates.json").length > asked,
-      "the start-up check",
-    );
-    await page.waitForTimeout(500);
-    assert.equal(await notice(page).count(), 0);
-  });
-});
-
-describe("the About screen's check", () => {
-  it("tells every outcome in its own dialog", async (t) => {
-    const server = await startUpdateServer();
-    t.after(server.close);
-    server.offer({ version: "1.1.4" });
-    const { page } = await openUpdatingApp(t, server);
-    await openAbout(page);
-
-    const cases = [
-      {
-        name: "a newer version with notes",
-        serve: () => server.offer({ version: "1.3.0", notes: "Line one\nLine two" }),
-        texts: ["Update Available", "v1.3.0", "Release Notes", "Line one\nLine two", "Later"],
-      },
-      {
-        name: "a newer version without notes",
-        serve: () => server.offer({ version: "1.3.1" }),
-        texts: ["Update Available", "No release notes provided."],
-      },
-      {
-        name: "the same version",
-        serve: () => server.offer({ version: "1.1.4" }),
-        texts: ["You're up to date!", "You are running the latest version of Zelvano."],
-      },
-      {
-        name: "a manifest whose signature another key made",
-        serve: () =>
-          server.offer({ version: "1.3.0", signature: server.sign(Buffer.from("x"), "other") }),
-        texts: ["Update Check Failed", "signed with a different key", "Note:"],
-      },
-      {
-        name: "a broken manifest",
-        serve: () => server.setManifest('{"version": "1.3.0", "platforms": '),
-        texts: ["Update Check Failed", "not a valid JSON object"],
-      },
-      {
-        name: "a missing manifest",
-        serve: () => server.answer("/updates.json", { status: 404, body: "Not Found" }),
-        texts: ["Update Check Failed", "answered 404"],
-      },
-      {
-        name: "a dropped connection",
-        serve: () => server.answer("/updates.json", { drop: true }),
-        texts: ["Update Check Failed", "could not be reached"],
-      },
-      {
-        name: "an unreachable endpoint",
-        serve: () => server.stopListening(),
-        texts: ["Update Check Failed", "could not be reached", "Check your internet connection"],
-      },
-    ];
-    for (const { name, serve, texts } of cases) {
-      await serve();
-      const shown = await checkFromAbout(page);
-      const text = await shown.textContent();
-      for (const expected of texts) assert.ok(text.includes(expected), `${name}: ${text}`);
-      if (!texts.includes("You're up to date!")) {
-        assert.ok(!text.includes("up to date"), `${name} must not read as up to date`);
-      }
-      await page.keyboard.press("Escape");
-      await dialog(page).waitFor({ state: "detached" });
-    }
-  });
-
-  it("opens its links through the shell service", async (t) => {
-    const server = await startUpdateServer();
-    t.after(server.close);
-    server.offer({ version: "1.1.4" });
-    const { page, effects } = await openUpdatingApp(t, server);
-    await openAbout(page);
-    const before = page.url();
-
-    const contact = page.getByRole("link", { name: /^https:\/\// });
-    const contactUrl = await contact.getAttribute("href");
-    await contact.click();
-    await page.getByRole("button", { name: "Report a Bug" }).click();
-    await eventually(
-      () => effects().filter((e) => e.effect === "open_url").length === 2,
-      "both links opened",
-    );
-    const opened = effects()
-      .filter((e) => e.effect === "open_url")
-      .map((e) => e.url);
-    assert.equal(opened[0], contactUrl);
-    assert.match(opened[1], /^https:\/\/.+/);
-    assert.notEqual(opened[1], contactUrl);
-    assert.equal(page.url(), before, "the page stays where it is");
-    assert.equal(page.context().pages().length, 1);
-  });
-});
-
-describe("download and install", () => {
-  it("refuses a tampered package, then installs a good one and ends with 0", async (t) => {
-    const server = await startUpdateServer();
-    t.after(server.close);
-    const installation = throwawayInstallation();
-    t.after(installation.remove);
-    // Random, so the package stays large after compression and its download takes a few steps.
-    const filler = randomBytes(3 * 1024 * 1024);
-    const good = makePackage({ zelvano: "#!/bin/sh\necho 1.2.0\n", "data.bin": filler });
-    const tampered = Buffer.from(good);
-    tampered[tampered.length - 10] ^= 0xff;
-
-    server.offer({ version: "1.2.0", notes: "Signed", packageBytes: good, served: tampered });
-    const { host, page, effects } = await openUpdatingApp(t, server, {
-      binary: installation.program,
+        // The same version at start: the check runs and nothing shows.
+        const asked = server.requests.filter((url) => url === "/updates.json").length;
+        await page.reload();
+        await eventually(
+          () => server.requests.filter((url) => url === "/updates.json").length > asked,
+          "the start-up check",
+        );
+        await settle(500);
+        assert.equal(await page.count(notice), 0);
+      });
     });
-    await openAbout(page);
 
-    await (await checkFromAbout(page)).getByRole("button", { name: "Download & Install" }).click();
-    // Closing the dialog does not stop the download; its failure still shows.
-    await page.keyboard.press("Escape");
-    await eventually(
-      async () =>
-        (await dialog(page).count()) &&
-        (await dialog(page).textContent()).includes("Update Failed"),
-      "the refusal",
-    );
-    assert.match(await dialog(page).innerText(), /signature does not verify/);
-    assert.deepEqual(readdirSync(join(installation.folder, "..")), ["zelvano"]);
-    assert.deepEqual(readdirSync(installation.folder), ["zelvano"]);
-    assert.equal(readFileSync(installation.program).length, statSync(hostBinary).size);
-    await page.keyboard.press("Escape");
+    describe("the About screen", () => {
+      it("tells every outcome of its check in its own dialog, and opens its links through the shell service", async (t) => {
+        const server = await startUpdateServer();
+        t.after(server.close);
+        server.offer({ version: "1.1.4" });
+        const { page, effects } = await openUpdatingApp(carrier, t, server);
+        await openAbout(page);
 
-    server.offer({ version: "1.2.0", notes: "Signed", packageBytes: good });
-    await (await checkFromAbout(page)).waitFor();
-    // Every percentage the dialog shows, as it shows it.
-    await page.evaluate(() => {
-      window.__percents = [];
-      new MutationObserver(() => {
-        const shown = document.querySelector("[data-download-percent]")?.textContent;
-        if (shown && window.__percents.at(-1) !== shown) window.__percents.push(shown);
-      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+        // The links first: the last case below stops the server.
+        const href = () => page.evaluate(() => location.href);
+        const before = await href();
+        const contact = { role: "link", name: /^https:\/\// };
+        const contactUrl = await page.attribute(contact, "href");
+        await page.click(contact);
+        await page.click(button("Report a Bug"));
+        await eventually(
+          () => effects().filter((e) => e.effect === "open_url").length === 2,
+          "both links opened",
+        );
+        const opened = effects()
+          .filter((e) => e.effect === "open_url")
+          .map((e) => e.url);
+        assert.equal(opened[0], contactUrl);
+        assert.match(opened[1], /^https:\/\/.+/);
+        assert.notEqual(opened[1], contactUrl);
+        assert.equal(await href(), before, "the page stays where it is");
+        assert.equal(await page.pageCount(), 1);
+
+        const cases = [
+          {
+            name: "a newer version with notes",
+            serve: () => server.offer({ version: "1.3.0", notes: "Line one\nLine two" }),
+            texts: ["Update Available", "v1.3.0", "Release Notes", "Line one\nLine two", "Later"],
+          },
+          {
+            name: "a newer version without notes",
+            serve: () => server.offer({ version: "1.3.1" }),
+            texts: ["Update Available", "No release notes provided."],
+          },
+          {
+            name: "the same version",
+            serve: () => server.offer({ version: "1.1.4" }),
+            texts: ["You're up to date!", "You are running the latest version of Zelvano."],
+          },
+          {
+            name: "a manifest whose signature another key made",
+            serve: () =>
+              server.offer({ version: "1.3.0", signature: server.sign(Buffer.from("x"), "other") }),
+            texts: ["Update Check Failed", "signed with a different key", "Note:"],
+          },
+          {
+            name: "a broken manifest",
+            serve: () => server.setManifest('{"version": "1.3.0", "platforms": '),
+            texts: ["Update Check Failed", "not a valid JSON object"],
+          },
+          {
+            name: "a missing manifest",
+            serve: () => server.answer("/updates.json", { status: 404, body: "Not Found" }),
+            texts: ["Update Check Failed", "answered 404"],
+          },
+          {
+            name: "a dropped connection",
+            serve: () => server.answer("/updates.json", { drop: true }),
+            texts: ["Update Check Failed", "could not be reached"],
+          },
+          {
+            name: "an unreachable endpoint",
+            serve: () => server.stopListening(),
+            texts: [
+              "Update Check Failed",
+              "could not be reached",
+              "Check your internet connection",
+            ],
+          },
+        ];
+        for (const { name, serve, texts } of cases) {
+          await serve();
+          await checkFromAbout(page);
+          const text = await page.text(dialog);
+          for (const expected of texts) assert.ok(text.includes(expected), `${name}: ${text}`);
+          if (!texts.includes("You're up to date!")) {
+            assert.ok(!text.includes("up to date"), `${name} must not read as up to date`);
+          }
+          await page.press("Escape");
+          await page.waitForTarget(dialog, { gone: true });
+        }
+      });
     });
-    await dialog(page).getByRole("button", { name: "Download & Install" }).click();
 
-    const { code, signal } = await host.exited;
-    assert.equal(code, 0, `${signal} ${host.stderr()}`);
-    const percents = (await page.evaluate(() => window.__percents)).map((p) => parseInt(p, 10));
-    assert.equal(percents.at(-1), 100, `shown: ${percents}`);
-    assert.match(await dialog(page).textContent(), /Update Ready!.*Restart App Now/);
-    assert.ok(percents.length > 2, `progress moved: ${percents}`);
-    assert.deepEqual(
-      percents,
-      [...percents].sort((a, b) => a - b),
-      "progress only grows",
-    );
-    assert.equal(readFileSync(installation.program, "utf8"), "#!/bin/sh\necho 1.2.0\n");
-    assert.equal(readFileSync(join(installation.folder, "data.bin")).length, filler.length);
-    assert.deepEqual(readdirSync(join(installation.folder, "..")), ["zelvano"]);
-    // The new version is started in place of the one that ended.
-    const started = effects().find((e) => e.effect === "start_program");
-    assert.equal(started?.program, installation.program);
+    describe("download and install", () => {
+      it("refuses a tampered package, then installs a good one and ends with 0", async (t) => {
+        const server = await startUpdateServer();
+        t.after(server.close);
+        const installation = throwawayInstallation();
+        t.after(installation.remove);
+        // Random, so the package stays large after compression and its download takes a few steps.
+        const filler = randomBytes(3 * 1024 * 1024);
+        const good = makePackage({ zelvano: "#!/bin/sh\necho 1.2.0\n", "data.bin": filler });
+        const tampered = Buffer.from(good);
+        tampered[tampered.length - 10] ^= 0xff;
+
+        server.offer({ version: "1.2.0", notes: "Signed", packageBytes: good, served: tampered });
+        const { page, effects } = await openUpdatingApp(carrier, t, server, {
+          binary: installation.program,
+        });
+        await openAbout(page);
+
+        await checkFromAbout(page);
+        await page.click(button("Download & Install", dialog));
+        // Closing the dialog does not stop the download; its failure still shows.
+        await page.press("Escape");
+        await eventually(
+          async () =>
+            (await page.count(dialog)) && (await page.text(dialog)).includes("Update Failed"),
+          "the refusal",
+        );
+        assert.match(await page.text(dialog), /signature does not verify/);
+        assert.deepEqual(readdirSync(join(installation.folder, "..")), ["zelvano"]);
+        assert.deepEqual(readdirSync(installation.folder), ["zelvano"]);
+        assert.equal(readFileSync(installation.program).length, statSync(hostBinary).size);
+        await page.press("Escape");
+
+        server.offer({ version: "1.2.0", notes: "Signed", packageBytes: good });
+        await checkFromAbout(page);
+        // Every percentage the dialog shows, as it shows it.
+        await page.evaluate(() => {
+          window.__percents = [];
+          new MutationObserver(() => {
+            const shown = document.querySelector("[data-download-percent]")?.textContent;
+            if (shown && window.__percents.at(-1) !== shown) window.__percents.push(shown);
+          }).observe(document.body, { subtree: true, childList: true, characterData: true });
+        });
+        await page.click(button("Download & Install", dialog));
+
+        // The window's page ends with its process: what it showed is read while it lives.
+        let shown = { percents: [], text: "" };
+        const watching = (async () => {
+          while (page.host.child.exitCode === null) {
+            shown = await page
+              .evaluate(() => ({
+                percents: window.__percents,
+                text: document.querySelector('[role="dialog"]')?.textContent ?? "",
+              }))
+              .catch(() => shown);
+            await settle(20);
+          }
+        })();
+        const { code, signal } = await page.host.exited;
+        await watching;
+        assert.equal(code, 0, `${signal} ${page.host.stderr()}`);
+        const percents = shown.percents.map((p) => parseInt(p, 10));
+        assert.ok(percents.length > 2, `progress moved: ${percents}`);
+        assert.deepEqual(
+          percents,
+          [...percents].sort((a, b) => a - b),
+          "progress only grows",
+        );
+        if (carrier === "serve") {
+          // The served page outlives its host: it shows the end of the download.
+          const last = await page.evaluate(() => ({
+            percents: window.__percents,
+            text: document.querySelector('[role="dialog"]')?.textContent ?? "",
+          }));
+          assert.equal(parseInt(last.percents.at(-1), 10), 100, `shown: ${last.percents}`);
+          assert.match(last.text, /Update Ready!.*Restart App Now/);
+        }
+        assert.equal(readFileSync(installation.program, "utf8"), "#!/bin/sh\necho 1.2.0\n");
+        assert.equal(readFileSync(join(installation.folder, "data.bin")).length, filler.length);
+        assert.deepEqual(readdirSync(join(installation.folder, "..")), ["zelvano"]);
+        // The new version is started in place of the one that ended.
+        const started = effects().find((e) => e.effect === "start_program");
+        assert.equal(started?.program, installation.program);
+      });
+    });
   });
-});
+}

@@ -23,15 +23,34 @@
 //   evaluate(fn, arg)    runs `fn(arg)` in the page (it may be async; `fn` sees only its argument,
 //                        and the result must be JSON), resolves with its result
 //   waitFor(fn, arg, what)  evaluates until the result is truthy; resolves with it
-//   click(css) / clickButton(text)  a real pointer click on an element
+//   click(target, {button, modifiers, at})  a real pointer click on an element: `button`
+//                        "right", `modifiers` ["Shift"], `at` [x, y] as shares of its box
+//   clickButton(text)    a real click on the button reading `text`
 //   press(keys)          a key on the focused element: "Escape", "Tab", "Shift+Tab", "Control+2"
 //   doubleClick(css)     two primary-button clicks at an element's centre with a person's timing
 //                        (each press held 40 ms, 60 ms between them)
+//   mouseDown(target, {at}) / mouseMove(target, {at}) / mouseUp()  the primary button pressed
+//                        on, moved over and released at points of elements
+//   drag(target, dx, dy, {at})  pressed on an element, moved by (dx, dy) in steps, released
+//   count(target) / text(target) / attribute(target, name)  what the page shows (text and
+//                        attribute wait for the element)
+//   waitForTarget(target, {gone})  until the element is shown (or gone)
+//   fill(target, value)  sets an input's value as typing or a drag would, firing input/change
+//   reload()             reloads the page (stored documents kept)
 //   relaunch()           once the host has ended: a new host on the same app data folder, and
 //                        the same stored documents (same Chromium profile and address, or the
 //                        window's own store), with a new driver for it
 //   close()              ends the browser or WebDriver session, then the host
 // Everything is also ended with the test `t`. The window's desktop is shared by a test file.
+//
+// A `target` is a CSS selector, or {role, name, exact, placeholder, css, has, within, index}
+// found as a person finds it: `role` "button", "tab", "dialog"... with `name` (its label or
+// text; a substring unless `exact`, or a RegExp), `has` an element inside it, `within` an
+// element around it, `index` among the matches (-1 the last). Hidden elements never match.
+//
+// The window's media and audio start only after a person's gesture (WebKit's rule); Chromium
+// runs with no such rule. So the window driver gives each page it loads one key press (Shift,
+// bound to nothing), as the operator's first touch would.
 //
 // The window runs `zelvano --webdriver` with WEBKIT_INSPECTOR_SERVER set; WebKitWebDriver joins
 // its inspector server (--target) and the host hands the session its own web view.
@@ -39,7 +58,7 @@
 import { spawn } from "node:child_process";
 import net from "node:net";
 import { chromium } from "playwright-core";
-import { Builder, By, Key } from "selenium-webdriver";
+import { Builder, Button, By, Key, Origin } from "selenium-webdriver";
 import { startDesktop } from "./desktop.mjs";
 import {
   chromiumArgs,
@@ -69,7 +88,9 @@ const humanClick = { holdMs: 40, gapMs: 60 };
 
 /**
  * Opens the host on `carrier` with the page loaded, ended with the test `t`. `args` are extra
- * host options; `dataHome` (from makeTempDir) reuses an app data folder.
+ * host options, `env` extra environment and `binary` another host program; `dataHome` (from
+ * makeTempDir) reuses an app data folder; `storage` entries are in local storage before the
+ * page's scripts first run (a fresh profile holding only them).
  */
 export function openDriver(carrier, t, options = {}) {
   const open = carrier === "window" ? openWindowDriver : openServeDriver;
@@ -102,16 +123,202 @@ function cleanupStack(t) {
   return { after: (step) => steps.push(step) };
 }
 
+/**
+ * In the page: the element `target` names (see the top of this file), marked with
+ * data-driver-target so that the carrier can reach it by CSS, scrolled into view; gives its
+ * selector and box, or null when nothing matches (or, with `reachable`, when another element
+ * covers its centre). Self-contained: it is sent to the page.
+ */
+function findInPage({ target, mark, all, reachable }) {
+  const roles = {
+    button: 'button, [role="button"], input[type="button"], input[type="submit"]',
+    checkbox: 'input[type="checkbox"], [role="checkbox"]',
+    combobox: 'select, [role="combobox"]',
+    dialog: 'dialog, [role="dialog"], [role="alertdialog"]',
+    group: 'fieldset, [role="group"]',
+    heading: 'h1, h2, h3, h4, h5, h6, [role="heading"]',
+    link: 'a[href], [role="link"]',
+    list: 'ul, ol, [role="list"]',
+    listitem: 'li, [role="listitem"]',
+    menuitem: '[role="menuitem"]',
+    navigation: 'nav, [role="navigation"]',
+    slider: 'input[type="range"], [role="slider"]',
+    spinbutton: 'input[type="number"], [role="spinbutton"]',
+    status: 'output, [role="status"]',
+    tab: '[role="tab"]',
+    textbox:
+      'input:not([type]), input[type="text"], input[type="search"], textarea, [role="textbox"]',
+  };
+  const squeeze = (text) => (text ?? "").replace(/\s+/g, " ").trim();
+  const nameOf = (element) => {
+    const label = element.getAttribute("aria-label");
+    if (label) return squeeze(label);
+    const by = element.getAttribute("aria-labelledby");
+    if (by)
+      return squeeze(
+        by
+          .split(" ")
+          .map((id) => document.getElementById(id)?.textContent)
+          .join(" "),
+      );
+    if (element.labels?.length)
+      return squeeze([...element.labels].map((l) => l.textContent).join(" "));
+    return squeeze(element.textContent);
+  };
+  const shown = (element) =>
+    element.getClientRects().length > 0 && getComputedStyle(element).visibility !== "hidden";
+  const matches = (text, wanted, exact) => {
+    if (wanted === undefined) return true;
+    if (wanted.regexp) return new RegExp(wanted.regexp, wanted.flags).test(text);
+    return exact ? text === wanted : text.toLowerCase().includes(wanted.toLowerCase());
+  };
+  const find = (spec, scope) => {
+    if (typeof spec === "string") spec = { css: spec };
+    const scopes = spec.within ? find(spec.within, scope) : [scope];
+    let found = scopes.flatMap((root) => {
+      const selector = spec.role
+        ? (roles[spec.role] ?? `[role="${spec.role}"]`)
+        : (spec.css ?? "*");
+      let elements = [...root.querySelectorAll(selector)];
+      if (spec.role && spec.css) elements = elements.filter((e) => e.matches(spec.css));
+      if (spec.role && roles[spec.role]) {
+        // An element given another role plays that role instead.
+        elements = elements.filter(
+          (e) =>
+            !e.getAttribute("role") ||
+            e.getAttribute("role") === spec.role ||
+            (spec.role === "dialog" && e.getAttribute("role") === "alertdialog"),
+        );
+      }
+      return elements;
+    });
+    found = found.filter(
+      (element) =>
+        shown(element) &&
+        matches(nameOf(element), spec.name, spec.exact) &&
+        (spec.placeholder === undefined || element.placeholder === spec.placeholder) &&
+        (spec.has === undefined || find(spec.has, element).length > 0),
+    );
+    if (spec.index !== undefined) found = [found.at(spec.index)].filter(Boolean);
+    return found;
+  };
+  const found = find(target, document);
+  if (all) return found.length;
+  const element = found[0];
+  if (!element) return null;
+  document
+    .querySelectorAll(`[data-driver-target="${mark}"]`)
+    .forEach((e) => e.removeAttribute("data-driver-target"));
+  element.setAttribute("data-driver-target", mark);
+  element.scrollIntoView({ block: "nearest", inline: "nearest" });
+  const box = element.getBoundingClientRect();
+  // A splash or a closing dialog over it would take a click.
+  const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+  if (reachable && !element.contains(top)) return null;
+  return {
+    selector: `[data-driver-target="${mark}"]`,
+    box: { x: box.x, y: box.y, width: box.width, height: box.height },
+  };
+}
+
+/** A target as it travels to the page (a RegExp name as its source). */
+function sendable(target) {
+  if (typeof target === "string" || target === null || typeof target !== "object") return target;
+  const sent = { ...target };
+  if (target.name instanceof RegExp)
+    sent.name = { regexp: target.name.source, flags: target.name.flags };
+  for (const key of ["has", "within"]) if (target[key]) sent[key] = sendable(target[key]);
+  return sent;
+}
+
+const describeTarget = (target) =>
+  typeof target === "string" ? target : JSON.stringify(sendable(target));
+
+let marks = 0;
+
 /** The fields and methods shared by both drivers, on top of `evaluate` and its carrier's own. */
 function withCommonMethods(driver) {
   driver.waitFor = (fn, arg = null, what = "a condition in the page") =>
     eventually(() => driver.evaluate(fn, arg), what);
+  /** The marked element `target` names, with its box, once it is shown. */
+  driver.locate = (target, { reachable = false } = {}) =>
+    eventually(
+      () =>
+        driver.evaluate(findInPage, {
+          target: sendable(target),
+          mark: String(++marks),
+          reachable,
+        }),
+      `${describeTarget(target)}${reachable ? " to take a click" : ""}`,
+    );
+  driver.count = (target) => driver.evaluate(findInPage, { target: sendable(target), all: true });
+  driver.waitForTarget = (target, { gone = false } = {}) =>
+    eventually(
+      async () => ((await driver.count(target)) === 0) === gone,
+      `${describeTarget(target)} ${gone ? "gone" : "shown"}`,
+    );
+  driver.text = async (target) =>
+    driver.evaluate(
+      (selector) => document.querySelector(selector).textContent,
+      (await driver.locate(target)).selector,
+    );
+  driver.attribute = async (target, name) =>
+    driver.evaluate(({ selector, name }) => document.querySelector(selector).getAttribute(name), {
+      selector: (await driver.locate(target)).selector,
+      name,
+    });
+  driver.fill = async (target, value) =>
+    driver.evaluate(
+      ({ selector, value }) => {
+        const input = document.querySelector(selector);
+        const prototype = Object.getPrototypeOf(input);
+        Object.getOwnPropertyDescriptor(prototype, "value").set.call(input, String(value));
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+        input.dispatchEvent(new Event("change", { bubbles: true }));
+      },
+      { selector: (await driver.locate(target)).selector, value },
+    );
+  /** A point of the element `target` names: `at` [x, y] as shares of its box. */
+  driver.pointOf = async (target, at = [0.5, 0.5]) => {
+    const { box } = await driver.locate(target, { reachable: true });
+    return { x: box.x + box.width * at[0], y: box.y + box.height * at[1] };
+  };
+  driver.drag = async (target, dx, dy = 0, { at } = {}) => {
+    const { x, y } = await driver.pointOf(target, at);
+    await driver.pointerPath([
+      { x, y, down: true },
+      ...Array.from({ length: 12 }, (_, k) => ({
+        x: x + (dx * (k + 1)) / 12,
+        y: y + (dy * (k + 1)) / 12,
+      })),
+      { x: x + dx, y: y + dy, up: true },
+    ]);
+  };
+  driver.mouseDown = async (target, { at } = {}) =>
+    driver.pointerPath([{ ...(await driver.pointOf(target, at)), down: true }]);
+  driver.mouseMove = async (target, { at } = {}) =>
+    driver.pointerPath([await driver.pointOf(target, at)]);
+  driver.mouseUp = () => driver.pointerPath([{ up: true }]);
   return driver;
+}
+
+/** In the page: `entries` put in local storage where their keys hold nothing yet. */
+function seedStorage(entries) {
+  try {
+    for (const [key, value] of Object.entries(entries)) {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
+    }
+  } catch {
+    // about:blank and opaque origins have no local storage
+  }
 }
 
 // ---- serve mode in Chromium -----------------------------------------------------------------
 
-async function openServeDriver(cleanup, { args = [], dataHome, port, profile } = {}) {
+async function openServeDriver(
+  cleanup,
+  { args = [], env = {}, binary, dataHome, port, profile, storage } = {},
+) {
   if (!dataHome) {
     dataHome = makeTempDir();
     cleanup.after(dataHome.remove);
@@ -122,13 +329,14 @@ async function openServeDriver(cleanup, { args = [], dataHome, port, profile } =
   }
   // The page's stored documents are keyed by its origin: a relaunch keeps the port.
   port ??= await freePort();
-  const host = await startHost({ args: [...args, "--port", String(port)], dataHome });
+  const host = await startHost({ args: [...args, "--port", String(port)], env, binary, dataHome });
   cleanup.after(host.stop);
   const context = await chromium.launchPersistentContext(profile.dir, {
     executablePath: chromiumExecutable,
     args: chromiumArgs,
   });
   cleanup.after(() => context.close());
+  if (storage) await context.addInitScript(seedStorage, storage);
   const page = context.pages()[0] ?? (await context.newPage());
   const consoleLines = [];
   page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
@@ -141,9 +349,23 @@ async function openServeDriver(cleanup, { args = [], dataHome, port, profile } =
     page,
     consoleLines,
     evaluate: (fn, arg = null) => page.evaluate(fn, arg),
-    click: (selector) => page.click(selector),
+    async click(target, { button = "left", modifiers = [], at } = {}) {
+      const { x, y } = await this.pointOf(target, at);
+      for (const key of modifiers) await page.keyboard.down(key);
+      await page.mouse.click(x, y, { button });
+      for (const key of [...modifiers].reverse()) await page.keyboard.up(key);
+    },
     clickButton: (text) => page.getByRole("button", { name: text, exact: true }).click(),
     press: (keys) => page.keyboard.press(keys),
+    async pointerPath(steps) {
+      for (const { x, y, down, up } of steps) {
+        if (x !== undefined) await page.mouse.move(x, y);
+        if (down) await page.mouse.down();
+        if (up) await page.mouse.up();
+      }
+    },
+    reload: () => page.reload(),
+    pageCount: async () => context.pages().length,
     async doubleClick(selector) {
       const box = await page.locator(selector).first().boundingBox();
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -159,7 +381,7 @@ async function openServeDriver(cleanup, { args = [], dataHome, port, profile } =
     async relaunch() {
       await context.close();
       await host.exited;
-      return openServeDriver(cleanup, { args, dataHome, port, profile });
+      return openServeDriver(cleanup, { args, env, binary, dataHome, port, profile });
     },
     async close() {
       await context.close();
@@ -247,9 +469,11 @@ const webDriverKeys = {
   ArrowRight: Key.ARROW_RIGHT,
   ArrowUp: Key.ARROW_UP,
   ArrowDown: Key.ARROW_DOWN,
+  Backspace: Key.BACK_SPACE,
+  Comma: ",",
 };
 
-async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
+async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome, storage } = {}) {
   if (!dataHome) {
     dataHome = makeTempDir();
     cleanup.after(dataHome.remove);
@@ -259,8 +483,9 @@ async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
   const host = launchHost({
     window: true,
     args: ["--webdriver", ...args],
-    env: { ...desktop.env, WEBKIT_INSPECTOR_SERVER: inspector },
+    env: { ...desktop.env, ...env, WEBKIT_INSPECTOR_SERVER: inspector },
     dataHome,
+    binary,
   });
   cleanup.after(host.stop);
   const server = await startWebDriver(inspector);
@@ -290,19 +515,69 @@ async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
     return outcome.value;
   };
 
+  /** A key of a chord; a letter held with Shift reads in upper case, as a keyboard gives it. */
+  const keyOf = (part, shifted = false) =>
+    webDriverKeys[part] ?? (shifted ? part.toUpperCase() : part.toLowerCase());
+  /** The operator's first touch: see the top of this file. */
+  const gesture = () => session.actions().keyDown(Key.SHIFT).keyUp(Key.SHIFT).perform();
+  const pageUrl = await session.getCurrentUrl();
+  if (storage) {
+    // The page has run once already; a document of its origin that runs nothing holds the
+    // storage while it is written, and the page then loads on it.
+    const origin = pageUrl.slice(0, pageUrl.indexOf("/", pageUrl.indexOf("//") + 2));
+    await session.get(`${origin}/__driver_storage`);
+    await evaluate((entries) => {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, storage);
+    await session.get(pageUrl);
+  }
+  await gesture();
+
   return withCommonMethods({
     carrier: "window",
     host,
     desktop,
     session,
     evaluate,
-    click: async (selector) => (await session.findElement(By.css(selector))).click(),
+    async click(target, { button = "left", modifiers = [], at } = {}) {
+      const { x, y } = await this.pointOf(target, at);
+      const which = button === "right" ? Button.RIGHT : Button.LEFT;
+      const actions = session.actions();
+      for (const key of modifiers) actions.keyDown(keyOf(key));
+      actions.move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) });
+      actions.press(which).release(which);
+      for (const key of [...modifiers].reverse()) actions.keyUp(keyOf(key));
+      await actions.perform();
+    },
+    async pointerPath(steps) {
+      const actions = session.actions();
+      for (const { x, y, down, up } of steps) {
+        if (x !== undefined) {
+          actions.move({
+            origin: Origin.VIEWPORT,
+            x: Math.round(x),
+            y: Math.round(y),
+            duration: 10,
+          });
+        }
+        if (down) actions.press();
+        if (up) actions.release();
+      }
+      await actions.perform();
+    },
+    async reload() {
+      await session.navigate().refresh();
+      await gesture();
+    },
+    pageCount: async () => (await session.getAllWindowHandles()).length,
     clickButton: async (text) =>
       (
         await session.findElement(By.xpath(`//button[normalize-space(.)=${JSON.stringify(text)}]`))
       ).click(),
     async press(keys) {
-      const parts = keys.split("+").map((part) => webDriverKeys[part] ?? part.toLowerCase());
+      const names = keys.split("+");
+      const parts = names.map((part) => keyOf(part, names.includes("Shift")));
       const actions = session.actions();
       for (const part of parts) actions.keyDown(part);
       for (const part of [...parts].reverse()) actions.keyUp(part);
@@ -320,7 +595,7 @@ async function openWindowDriver(cleanup, { args = [], dataHome } = {}) {
     async relaunch() {
       await endSession();
       await host.exited;
-      return openWindowDriver(cleanup, { args, dataHome });
+      return openWindowDriver(cleanup, { args, env, binary, dataHome });
     },
     async close() {
       await endSession();
