@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
       .plugin(runtime::make_fs_service())
       .plugin(runtime::make_shell_service())
       .plugin(runtime::make_process_service())
-      .plugin(runtime::make_updater_service());
+      .plugin(runtime::make_updater_service())
+      .plugin(runtime::make_midi_service());
   builder.invoke_handler(dispatch_command);
   builder.on_window_event(handle_window_event);
 

@@ -8,7 +8,7 @@ packages=(
   # host build
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev nlohmann-json3-dev libtag1-dev
-  libbrotli-dev libcurl4-openssl-dev libsodium-dev libnotify-dev libgtest-dev
+  libbrotli-dev libcurl4-openssl-dev libsodium-dev libnotify-dev libgtest-dev libasound2-dev
   # audio in the web view
   gstreamer1.0-plugins-good gstreamer1.0-libav
   # page build and tests

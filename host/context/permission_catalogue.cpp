@@ -136,6 +136,7 @@ std::vector<PlainService> plain_services() {
         "check_permissions", "show", "batch", "list_channels", "delete_channel", "create_channel",
         "permission_state"},
        {}},
+      {"midi", {"list_ports", "send"}, {}},
       {"process", {"exit", "restart"}, {}},
       {"shell", {"open"}, {"execute", "kill", "spawn", "stdin_write"}},
       {"updater", {"check", "download", "install", "download_and_install"}, {}},

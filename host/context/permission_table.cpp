@@ -57,6 +57,7 @@ std::vector<Grant> main_window_grants() {
   for (const char* reference : {"allow-read-file", "allow-write-file"}) {
     grants.push_back({"fs", reference, std::nullopt});
   }
+  grants.push_back({"midi", "default", std::nullopt});
   grants.push_back({"notification", "default", std::nullopt});
   grants.push_back({"process", "default", std::nullopt});
   grants.push_back({"shell", "allow-open", std::nullopt});

@@ -37,7 +37,8 @@ std::string test_usage_text() {
          "  --dialog-answers F file dialogs and message boxes answer from the JSON queue in F\n"
          "  --record-effects F links, notifications, restarts and installers are written to F\n"
          "  --fail-context     make building the application context fail\n"
-         "  --webdriver        let a WebDriver session (WebKitWebDriver) drive the window's page\n";
+         "  --webdriver        let a WebDriver session (WebKitWebDriver) drive the window's page\n"
+         "  --midi-loopback    MIDI offers one port pair; what is sent to it comes back as input\n";
 }
 
 ParsedOptions parse_launch_options(int argc, char** argv) {
@@ -73,6 +74,8 @@ ParsedOptions parse_launch_options(int argc, char** argv) {
       options.fail_context = true;
     } else if (arg == "--webdriver") {
       options.webdriver = true;
+    } else if (arg == "--midi-loopback") {
+      options.midi_loopback = true;
     } else if (arg == "--invoke") {
       if (auto value = value_of(i, arg)) {
         options.mode = LaunchMode::Invoke;

@@ -22,8 +22,9 @@ struct LaunchOptions {
   std::optional<std::filesystem::path> dialog_answers;  // dialogs answer from this queue
   std::optional<std::filesystem::path> record_effects;  // effects are written here, not performed
   bool fail_context = false;                            // the context thread fails (exit 101)
-  bool webdriver = false;   // the window's web view may be driven by a WebDriver session
-  std::string invoke_name;  // --invoke NAME [JSON]
+  bool webdriver = false;      // the window's web view may be driven by a WebDriver session
+  bool midi_loopback = false;  // MIDI ports are one loopback pair: what is sent comes back
+  std::string invoke_name;     // --invoke NAME [JSON]
   std::string invoke_args = "{}";
   std::vector<std::string> argv;  // as started, for a restart
 };

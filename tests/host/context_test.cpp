@@ -118,8 +118,8 @@ TEST(ApplicationContext, CarriesSecurityBuildAndBundleSettings) {
 
 TEST(ApplicationContext, HoldsTheCatalogueTheTableAndTheAssets) {
   const auto context = build_application_context(no_assets());
-  EXPECT_EQ(context.catalogue.size(), 16u);
-  EXPECT_EQ(context.permissions.allowed_commands.size(), 150u);
+  EXPECT_EQ(context.catalogue.size(), 17u);
+  EXPECT_EQ(context.permissions.allowed_commands.size(), 152u);
   EXPECT_EQ(context.assets, &no_assets());
 }
 

@@ -24,8 +24,8 @@ TEST(LaunchOptions, HelpListsTheUsersOptionsAndKeepsTestOptionsApart) {
   }
   const auto tests = run_program({}, {"--help-test"});
   EXPECT_EQ(tests.exit_code, 0);
-  for (const char* seam :
-       {"--no-host-object", "--dialog-answers", "--record-effects", "--fail-context"}) {
+  for (const char* seam : {"--no-host-object", "--dialog-answers", "--record-effects",
+                           "--fail-context", "--midi-loopback"}) {
     EXPECT_FALSE(contains(help.out, seam)) << seam;
     EXPECT_TRUE(contains(tests.out, seam)) << seam;
   }

@@ -59,6 +59,7 @@ TEST(PermissionCatalogue, EveryManifestHasItsCommandsPermissionsAndSets) {
       {"core:window", 78, 156, 0, 28},
       {"dialog", 3, 10, 0, 3},
       {"fs", 27, 140, 151, 3},
+      {"midi", 2, 4, 0, 2},  // the window's MIDI ports, which its web view lacks
       {"notification", 16, 32, 0, 16},
       {"process", 2, 4, 0, 2},
       {"shell", 5, 10, 0, 1},
@@ -84,7 +85,7 @@ TEST(PermissionCatalogue, EveryManifestHasItsCommandsPermissionsAndSets) {
   }
 }
 
-TEST(PermissionCatalogue, HoldsFiveHundredThirtyPermissionsAndOneHundredFiftyOneSets) {
+TEST(PermissionCatalogue, HoldsFiveHundredThirtyFourPermissionsAndOneHundredFiftyOneSets) {
   std::size_t permissions = 0, sets = 0, scoped = 0;
   for (const auto& [key, manifest] : catalogue()) {
     permissions += manifest.permissions.size();
@@ -97,7 +98,7 @@ TEST(PermissionCatalogue, HoldsFiveHundredThirtyPermissionsAndOneHundredFiftyOne
       }
     }
   }
-  EXPECT_EQ(permissions, 530u);
+  EXPECT_EQ(permissions, 534u);
   EXPECT_EQ(sets, 151u);
   EXPECT_EQ(scoped, 75u);
 }

@@ -37,17 +37,18 @@ std::vector<std::string> paths_of(const std::vector<nlohmann::json>& entries) {
   return paths;
 }
 
-TEST(PermissionTable, AllowsOneHundredFiftyCommandsAcrossTheServices) {
+TEST(PermissionTable, AllowsOneHundredFiftyTwoCommandsAcrossTheServices) {
   const std::map<std::string, std::size_t> expected = {
-      {"window", 34}, {"webview", 4},       {"app", 8},       {"event", 4}, {"path", 8},
-      {"image", 5},   {"menu", 22},         {"resources", 1}, {"tray", 12}, {"dialog", 3},
-      {"fs", 26},     {"notification", 16}, {"process", 2},   {"shell", 1}, {"updater", 4},
+      {"window", 34}, {"webview", 4}, {"app", 8},     {"event", 4},
+      {"path", 8},    {"image", 5},   {"menu", 22},   {"resources", 1},
+      {"tray", 12},   {"dialog", 3},  {"fs", 26},     {"notification", 16},
+      {"process", 2}, {"shell", 1},   {"updater", 4}, {"midi", 2},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& [key, entries] : table().allowed_commands) {
     ++counted[key.substr(0, key.find('|'))];
   }
-  EXPECT_EQ(table().allowed_commands.size(), 150u);
+  EXPECT_EQ(table().allowed_commands.size(), 152u);
   EXPECT_EQ(counted, expected);
   EXPECT_TRUE(table().denied_commands.empty());
 }
@@ -58,7 +59,7 @@ TEST(PermissionTable, AllowsWhatThePageCallsAndNothingElse) {
         "window|start_dragging", "window|internal_toggle_maximize", "event|listen",
         "path|resolve_directory", "dialog|message", "fs|mkdir", "fs|write_file",
         "fs|read_text_file_lines_next", "fs|scope-app-index", "process|restart", "shell|open",
-        "updater|download_and_install", "resources|close"}) {
+        "updater|download_and_install", "resources|close", "midi|list_ports", "midi|send"}) {
     EXPECT_TRUE(table().allowed_commands.contains(key)) << key;
   }
   for (const char* key :

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { midiInputs, midiSupported, requestMidiAccess } from "../control/midiAccess";
 import { MIDI_ACTIONS } from "../control/midiMessages";
+import { useMidiSupported } from "../control/useMidiSupported";
 import { cn } from "../lib/helpers";
 import { Button, Toggle } from "../shell/controls";
 import { useDialog } from "../shell/dialog";
@@ -173,7 +174,7 @@ export function MidiSettings() {
   const learnTarget = useMidi((state) => state.learnTarget);
   const lastEvent = useMidi((state) => state.lastEvent);
   const { setEnabled, setLearnTarget, removeBinding, loadPreset } = useMidi.getState();
-  const supported = midiSupported();
+  const supported = useMidiSupported();
   const enabled = supported && storedEnabled;
   const count = useInputCount(enabled);
   const [managing, setManaging] = useState(false);

@@ -26,5 +26,7 @@ std::unique_ptr<Service> make_fs_service();
 std::unique_ptr<Service> make_shell_service();
 std::unique_ptr<Service> make_process_service();
 std::unique_ptr<Service> make_updater_service();
+/// MIDI ports for the window, whose web view has no MIDI of its own.
+std::unique_ptr<Service> make_midi_service();
 
 }  // namespace zelvano::runtime
