@@ -1,36 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HostEvent } from "./core";
 import { listen } from "./event";
+import { type HostCall, stubWindowHost } from "./windowHostStub";
 
-interface Call {
-  name: string;
-  args: Record<string, unknown>;
-}
-
-/** The host object as the window carrier's start-up script defines it (its dispatch drops
- * everything until the page's takes over), and a host answering event|listen with fresh ids. */
-function installWindowHost(): Call[] {
-  const calls: Call[] = [];
-  let nextListenerId = 41;
-  window.__ZELVANO_INTERNALS__ = {
-    label: "main",
-    transport: "window",
-    ipcBase: "zelvano://localhost/__ipc",
-    assetBase: "asset://localhost/",
-    eventsUrl: null,
-    dispatch: () => {},
-  };
-  vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
-    const name = decodeURIComponent(url.slice("zelvano://localhost/__ipc/".length));
-    calls.push({ name, args: JSON.parse(String(init.body)) });
-    return Response.json(name === "event|listen" ? nextListenerId++ : null);
-  });
-  return calls;
-}
-
-let calls: Call[];
+let calls: HostCall[];
 beforeEach(() => {
-  calls = installWindowHost();
+  calls = stubWindowHost();
 });
 afterEach(() => {
   delete window.__ZELVANO_INTERNALS__;

@@ -1,42 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-
-interface Call {
-  name: string;
-  args: Record<string, unknown>;
-}
-
-type Answer = (call: Call) => Promise<Response> | Response;
+import { type HostAnswer, type HostCall, stubWindowHost } from "./windowHostStub";
 
 const ports = {
   inputs: [{ id: "20:0", name: "Pad Controller" }],
   outputs: [{ id: "20:0", name: "Pad Controller" }],
 };
 
-/** The window's host object, and a host whose answers the test may replace per command. */
-function installWindowHost(answers: Record<string, Answer> = {}): Call[] {
-  const calls: Call[] = [];
-  let nextListenerId = 1;
-  window.__ZELVANO_INTERNALS__ = {
-    label: "main",
-    transport: "window",
-    ipcBase: "zelvano://localhost/__ipc",
-    assetBase: "asset://localhost/",
-    eventsUrl: null,
-    dispatch: () => {},
-  };
-  vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
-    const call = {
-      name: decodeURIComponent(url.slice("zelvano://localhost/__ipc/".length)),
-      args: JSON.parse(String(init.body)) as Record<string, unknown>,
-    };
-    calls.push(call);
-    const answer = answers[call.name];
-    if (answer) return answer(call);
-    if (call.name === "event|listen") return Response.json(nextListenerId++);
-    if (call.name === "midi|list_ports") return Response.json(ports);
-    return Response.json(null);
-  });
-  return calls;
+/** The window's host, with the answers the test gives per command and a port list. */
+function installWindowHost(answers: Record<string, HostAnswer> = {}): HostCall[] {
+  return stubWindowHost(
+    (call) =>
+      answers[call.name]?.(call) ??
+      (call.name === "midi|list_ports" ? Response.json(ports) : undefined),
+  );
 }
 
 /** A fresh copy of the module: its one shared access starts unmade. */
