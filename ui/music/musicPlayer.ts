@@ -29,14 +29,14 @@ import {
   type TransitionMode,
 } from "./playerTypes";
 import { disconnectQuietly, stopQuietly } from "./quietNodes";
-import { reversedCopy, ScratchMotion } from "./scratchMotion";
+import { reversedCopy } from "./scratchMotion";
+import { ScratchVoice } from "./scratchVoice";
 import { TRACK_DECODE_FAILED } from "./trackBuffers";
 
 const FILTER_TIME_CONSTANT = 0.05;
 const BRAKE_GAIN_TIME_CONSTANT = 0.05;
 /** The brake's gain starts falling this long before the brake ends. */
 const BRAKE_GAIN_LEAD = 0.1;
-const SCRATCH_TIME_CONSTANT = 0.01;
 const CROSSFADE_CLEANUP_PAD = 0.05;
 const MIN_FADE = 0.05;
 
@@ -95,12 +95,8 @@ export class MusicPlayer {
   crossfadeStarted = false;
 
   loopRegion: LoopRecord | null = null;
-  isScratching = false;
   scratchWasPlaying = false;
-  scratchNode: AudioBufferSourceNode | null = null;
-  scratchGain: GainNode | null = null;
-  scratchRaf: number | null = null;
-  readonly scratchMotion = new ScratchMotion();
+  private readonly scratchVoice: ScratchVoice;
 
   filterNode: BiquadFilterNode | null = null;
   filterValue = 0.5;
@@ -123,6 +119,20 @@ export class MusicPlayer {
     this.cancelFrame = deps.cancelFrame ?? ((id) => cancelAnimationFrame(id));
     this.now = deps.now ?? (() => performance.now());
     this.random = deps.random ?? Math.random;
+    this.scratchVoice = new ScratchVoice({
+      context: () => this.ctx,
+      buffer: () => this.buffer,
+      reversedBuffer: () => this.reversedTrack(),
+      duration: () => this.getDuration(),
+      volume: () => this.volume,
+      onMove: (position) => {
+        this.pausedAt = position;
+        this.events.onTimeUpdate?.(position);
+      },
+      requestFrame: this.requestFrame,
+      cancelFrame: this.cancelFrame,
+      now: this.now,
+    });
   }
 
   /** The effect chain, built on first use so that making the player opens no audio context. */
@@ -647,80 +657,37 @@ export class MusicPlayer {
 
   // ---- scratch -------------------------------------------------------------------------
 
+  get isScratching(): boolean {
+    return this.scratchVoice.running;
+  }
+
+  /** Holds the track (a playing one pauses at once) and hands it to the scratch voice. */
   startScratch(): void {
     if (this.isStopping) this.endBrake();
     this.scratchWasPlaying = this.state === "playing";
-    this.isScratching = true;
     if (this.scratchWasPlaying) this.pause(true);
-    this.scratchMotion.begin(this.pausedAt, this.now());
-
-    const ctx = this.ctx;
-    disconnectQuietly(this.scratchGain);
-    this.scratchGain = ctx.createGain();
-    this.scratchGain.gain.value = this.volume;
     const filter = this.getFilterNode();
     disconnectQuietly(filter);
-    filter.connect(this.deps.musicInput() ?? ctx.destination);
-    this.scratchGain.connect(filter);
-    this.swapScratchNode(1, this.scratchMotion.current);
-    this.scratchTick();
+    filter.connect(this.deps.musicInput() ?? this.ctx.destination);
+    this.scratchVoice.start(this.pausedAt, filter);
   }
 
   scratch(targetTime: number, _velocity = 0): void {
     if (!this.buffer || !this.isScratching) return;
-    this.scratchMotion.target = seekTarget(targetTime, this.getDuration());
+    this.scratchVoice.moveTo(seekTarget(targetTime, this.getDuration()));
   }
 
+  /** Ends the scratch where it got to; a track that was playing plays on from there. */
   stopScratch(): void {
-    this.isScratching = false;
-    if (this.scratchRaf !== null) this.cancelFrame(this.scratchRaf);
-    this.scratchRaf = null;
-    stopQuietly(this.scratchNode);
-    disconnectQuietly(this.scratchNode);
-    this.scratchNode = null;
-    disconnectQuietly(this.scratchGain);
-    this.scratchGain = null;
-    this.pausedAt = this.scratchMotion.current;
+    this.pausedAt = this.scratchVoice.stop();
     if (this.scratchWasPlaying) this.play(true);
     this.scratchWasPlaying = false;
   }
 
-  /**
-   * A new scratch voice from the present scratch position, forward on the track or backward
-   * on its reversed copy. It does not loop: backward it stops at 0:00, forward at the end.
-   */
-  private swapScratchNode(direction: 1 | -1, position: number): void {
-    stopQuietly(this.scratchNode);
-    disconnectQuietly(this.scratchNode);
-    this.scratchNode = null;
-    const buffer = this.buffer;
-    if (!buffer || !this.scratchGain) return;
-    if (direction === -1) this.reversedBuffer ??= reversedCopy(this.ctx, buffer);
-    const node = this.ctx.createBufferSource();
-    node.buffer = direction === -1 ? this.reversedBuffer : buffer;
-    node.playbackRate.value = 0.001;
-    node.connect(this.scratchGain);
-    const offset = direction === -1 ? buffer.duration - position : position;
-    node.start(this.ctx.currentTime, clamp(offset, 0, buffer.duration));
-    this.scratchNode = node;
-    this.scratchMotion.direction = direction;
-  }
-
-  private scratchTick(): void {
-    this.scratchRaf = null;
-    if (!this.isScratching) return;
-    const frame = this.scratchMotion.step(this.now(), this.getDuration());
-    if (frame.reverse) this.swapScratchNode(frame.direction, frame.from);
-    const t = this.ctx.currentTime;
-    this.scratchGain?.gain.setTargetAtTime(
-      frame.audible ? this.volume : 0,
-      t,
-      SCRATCH_TIME_CONSTANT,
-    );
-    this.scratchNode?.playbackRate.setTargetAtTime(frame.rate, t, SCRATCH_TIME_CONSTANT);
-    this.pausedAt = this.scratchMotion.current;
-    this.events.onTimeUpdate?.(this.scratchMotion.current);
-    this.scratchRaf = this.requestFrame(() => this.scratchTick());
+  /** Made on the first backward scratch, not at every load. */
+  private reversedTrack(): AudioBuffer | null {
+    if (this.buffer) this.reversedBuffer ??= reversedCopy(this.ctx, this.buffer);
+    return this.reversedBuffer;
   }
 
   // ---- effects and filter --------------------------------------------------------------
