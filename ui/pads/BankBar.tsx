@@ -1,6 +1,6 @@
 import { useRef, useState, type KeyboardEvent } from "react";
-import { Button, DropdownMenu, MenuItem } from "../shell/controls";
-import { useDialog } from "../shell/dialog";
+import { confirmDanger } from "../shell/confirmDanger";
+import { DropdownMenu, MenuItem } from "../shell/controls";
 import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { usePads } from "../state/pads";
@@ -20,28 +20,12 @@ function requestBankRemoval(bank: number): void {
     deleteBank(bank);
     return;
   }
-  const { show, close } = useDialog.getState();
   const name = usePads.getState().bankMeta[bank]?.name ?? defaultBankLabel(bank);
-  show({
+  confirmDanger({
     title: `Delete ${name}?`,
     description: `${loaded} loaded pad${loaded === 1 ? "" : "s"} in this bank will be removed.`,
-    size: "sm",
-    content: (
-      <div className="flex justify-end gap-2">
-        <Button variant="ghost" onClick={close}>
-          Cancel
-        </Button>
-        <Button
-          variant="danger"
-          onClick={() => {
-            deleteBank(bank);
-            close();
-          }}
-        >
-          Delete
-        </Button>
-      </div>
-    ),
+    confirmLabel: "Delete",
+    onConfirm: () => deleteBank(bank),
   });
 }
 

@@ -9,6 +9,7 @@ import {
 import { rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
 import { Button } from "../shell/controls";
+import { confirmDanger } from "../shell/confirmDanger";
 import { useDialog } from "../shell/dialog";
 import { isAudioFile } from "../lib/helpers";
 import { Icons } from "../shell/icons";
@@ -82,27 +83,11 @@ export function PadBoard() {
 
   const confirmClearBank = () => {
     const bank = activeBank;
-    const { show, close } = useDialog.getState();
-    show({
+    confirmDanger({
       title: `Clear Bank ${bank + 1}?`,
       description: "All 16 pads in this bank will be reset.",
-      size: "sm",
-      content: (
-        <div className="flex justify-end gap-2">
-          <Button variant="ghost" onClick={close}>
-            Cancel
-          </Button>
-          <Button
-            variant="danger"
-            onClick={() => {
-              clearBank(bank);
-              close();
-            }}
-          >
-            Clear
-          </Button>
-        </div>
-      ),
+      confirmLabel: "Clear",
+      onConfirm: () => clearBank(bank),
     });
   };
 

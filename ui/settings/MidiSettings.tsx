@@ -7,6 +7,7 @@ import { MIDI_ACTIONS } from "../control/midiMessages";
 import { useMidiSupported } from "../control/useMidiSupported";
 import { cn } from "../lib/helpers";
 import { Button, Toggle } from "../shell/controls";
+import { confirmDanger } from "../shell/confirmDanger";
 import { useDialog } from "../shell/dialog";
 import { Icons } from "../shell/icons";
 import { type MidiEvent, type MidiPreset, useMidi } from "../state/midi";
@@ -98,27 +99,11 @@ function SavePresetForm() {
 }
 
 function confirmDelete(preset: MidiPreset) {
-  const { show, close } = useDialog.getState();
-  show({
+  confirmDanger({
     title: "Delete profile?",
     description: `"${preset.name}" and its ${preset.bindings.length} bindings are removed.`,
-    size: "sm",
-    content: (
-      <div className="flex justify-end gap-2">
-        <Button variant="ghost" onClick={close}>
-          Cancel
-        </Button>
-        <Button
-          variant="danger"
-          onClick={() => {
-            useMidi.getState().deletePreset(preset.id);
-            close();
-          }}
-        >
-          Delete
-        </Button>
-      </div>
-    ),
+    confirmLabel: "Delete",
+    onConfirm: () => useMidi.getState().deletePreset(preset.id),
   });
 }
 

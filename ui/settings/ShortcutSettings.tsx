@@ -6,7 +6,7 @@ import { SHORTCUT_ACTIONS } from "../control/actionIds";
 import { bankKeyNotice, keyLabel } from "../control/keys";
 import { useKeyCapture } from "../control/useKeyCapture";
 import { Button } from "../shell/controls";
-import { useDialog } from "../shell/dialog";
+import { confirmDanger } from "../shell/confirmDanger";
 import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { type ShortcutBinding, useShortcuts } from "../state/shortcuts";
@@ -26,32 +26,14 @@ export function displacedAction(
 }
 
 function confirmReset(reset: () => void) {
-  const { show, close } = useDialog.getState();
-  show({
+  confirmDanger({
     title: "Reset shortcuts?",
     description: "Every key goes back to its default.",
-    size: "sm",
-    content: (
-      <div className="flex flex-col gap-4">
-        <p className="text-sm text-slate-300">
-          Keys given to pads and hot cues are removed as well.
-        </p>
-        <div className="flex justify-end gap-2">
-          <Button variant="ghost" onClick={close}>
-            Cancel
-          </Button>
-          <Button
-            variant="danger"
-            onClick={() => {
-              reset();
-              close();
-            }}
-          >
-            Reset
-          </Button>
-        </div>
-      </div>
+    details: (
+      <p className="text-sm text-slate-300">Keys given to pads and hot cues are removed as well.</p>
     ),
+    confirmLabel: "Reset",
+    onConfirm: reset,
   });
 }
 
