@@ -12,6 +12,12 @@ const AssetEntry* AssetTable::find(std::string_view path) const {
   return found == entries_.end() ? nullptr : &*found;
 }
 
+std::optional<std::string_view> AssetTable::compressed(std::string_view path) const {
+  const AssetEntry* entry = find(path);
+  if (!entry) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(entry->data), entry->size);
+}
+
 bool AssetTable::contains(std::string_view path) const { return find(path) != nullptr; }
 
 std::optional<std::string> AssetTable::read(std::string_view path) const {

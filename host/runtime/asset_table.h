@@ -23,6 +23,8 @@ class AssetTable {
 
   /// The decompressed bytes of the entry at a URL path ("/index.html"), or nullopt.
   std::optional<std::string> read(std::string_view path) const;
+  /// The entry's bytes as embedded (Brotli), for a client that takes them compressed.
+  std::optional<std::string_view> compressed(std::string_view path) const;
   /// True when the table holds the path.
   bool contains(std::string_view path) const;
   std::size_t size() const { return entries_.size(); }

@@ -234,6 +234,22 @@ class GtkWindowCarrier final : public WindowCarrier {
 
 // ---- building the window --------------------------------------------------------------------
 
+/// True when the machine offers a GPU render node (/dev/dri/renderD*).
+bool has_render_node() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+/// Without a GPU, WebKit's DMA-BUF renderer draws through a software GL stack, and the first
+/// frame after the window maps took 1.2 to 2.4 s instead of about 0.3 s with shared memory.
+/// Set before the first web view, unless the user chose otherwise.
+void prefer_shared_memory_rendering_without_gpu() {
+  if (!has_render_node()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 GdkRGBA to_gdk(const context::RgbaColor& color) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
@@ -464,7 +480,7 @@ void connect_window_signals(GtkWindow* window, WebKitWebView* view, GtkWindowCar
 /// may still reach the carrier and the router while the process ends.
 struct WindowRuntime {
   WindowRuntime(App& app, const std::string& page_origin)
-      : router(app, PageEndpoints{"window", kIpcBase, kAssetBase}),
+      : router(app, PageEndpoints{"window", kIpcBase, kAssetBase, true}),
         request_workers(kRequestThreads, "zelvano-request"),
         schemes{router, gtk, request_workers, app.context().window.label, page_origin},
         carrier(app, gtk) {}
@@ -500,6 +516,7 @@ int run_window_carrier(App& app) {
                                    : std::string(kPageOrigin) + "/" + context.window.url;
   auto& runtime = *new WindowRuntime(app, origin_of(page_url));
 
+  prefer_shared_memory_rendering_without_gpu();
   GtkWindow* window = make_window(context);
   WebKitWebView* view = make_web_view(app, runtime.schemes, runtime.router);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -104,6 +104,29 @@ std::optional<std::string> percent_decode(const std::string& text) {
   return out;
 }
 
+bool accepts_brotli(const std::string& accept_encoding) {
+  std::size_t start = 0;
+  while (start < accept_encoding.size()) {
+    std::size_t end = accept_encoding.find(',', start);
+    if (end == std::string::npos) end = accept_encoding.size();
+    std::string item = accept_encoding.substr(start, end - start);
+    start = end + 1;
+    item.erase(
+        std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
+        item.end());
+    std::transform(item.begin(), item.end(), item.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const auto parameters = item.find(';');
+    if (item.substr(0, parameters) != "br") continue;
+    if (parameters == std::string::npos) return true;
+    // "br;q=0", "br;q=0.0" and the like refuse it; any other weight accepts it.
+    const std::string weight = item.substr(parameters + 1);
+    if (!weight.starts_with("q=")) return true;
+    return weight.find_first_not_of("0.", 2) != std::string::npos;
+  }
+  return false;
+}
+
 std::string mime_type_for(const std::string& file_name) {
   static const std::pair<std::string_view, std::string_view> kTypes[] = {
       {".html", "text/html; charset=utf-8"},
@@ -169,7 +192,8 @@ void Router::handle(const HttpRequest& request, Respond respond) {
     return;
   }
   auto path = percent_decode(request.path);
-  respond(path ? serve_page_asset(*path) : text_response(400, "malformed path"));
+  respond(path ? serve_page_asset(*path, header(request, "accept-encoding"))
+               : text_response(400, "malformed path"));
 }
 
 void Router::handle_ipc(const HttpRequest& request, Respond respond) {
@@ -218,12 +242,27 @@ void Router::handle_ipc(const HttpRequest& request, Respond respond) {
               [respond = std::move(respond)](Reply reply) { respond(reply_response(reply)); });
 }
 
-HttpResponse Router::serve_page_asset(const std::string& url_path) const {
+HttpResponse Router::serve_page_asset(const std::string& url_path,
+                                      const std::string& accept_encoding) const {
   const std::string path = url_path.empty() || url_path == "/" ? "/index.html" : url_path;
-  auto content = app_.context().assets ? app_.context().assets->read(path) : std::nullopt;
+  const AssetTable* assets = app_.context().assets;
+  // The embedded bytes are Brotli already: a browser that takes Brotli gets them as they are,
+  // with nothing decompressed here or compressed again. index.html changes on the way out.
+  if (assets && path != "/index.html" && endpoints_.transport == "serve" &&
+      accepts_brotli(accept_encoding)) {
+    if (auto packed = assets->compressed(path)) {
+      HttpResponse response;
+      response.content_type = mime_type_for(path);
+      response.headers = {{"Content-Encoding", "br"}, {"Vary", "Accept-Encoding"}};
+      response.body.assign(packed->data(), packed->size());
+      return response;
+    }
+  }
+  auto content = assets ? assets->read(path) : std::nullopt;
   if (!content) return text_response(404, "not found: " + path);
   HttpResponse response;
   response.content_type = mime_type_for(path);
+  if (endpoints_.transport == "serve") response.headers.emplace_back("Vary", "Accept-Encoding");
   response.body = std::move(*content);
   if (path == "/index.html") {
     response.headers.emplace_back("Cache-Control", "no-store");

@@ -56,7 +56,7 @@ struct PageEndpoints {
   std::string transport;       // "window" or "serve"
   std::string ipc_base;        // "zelvano://localhost/__ipc", or "" for the page's own origin
   std::string asset_base;      // "asset://localhost/", or "" for "<origin>/__asset/"
-  bool streams_files = false;  // the carrier sends HttpResponse::file; else files come buffered
+  bool streams_files = false;  // the carrier streams HttpResponse::file; else files come buffered
 };
 
 class Router {
@@ -65,8 +65,10 @@ class Router {
 
   /// Answers a request; `respond` runs exactly once, perhaps on another thread.
   void handle(const HttpRequest& request, Respond respond);
-  /// An embedded page asset; index.html gets the start-up script unless disabled.
-  HttpResponse serve_page_asset(const std::string& url_path) const;
+  /// An embedded page asset; index.html gets the start-up script unless disabled. Over HTTP,
+  /// a client that accepts Brotli (`accept_encoding`) gets the embedded bytes as they are.
+  HttpResponse serve_page_asset(const std::string& url_path,
+                                const std::string& accept_encoding = "") const;
   /// A file on disk by its decoded path, honouring a "bytes=" range, its bytes in the body.
   HttpResponse serve_file(const std::string& path, const std::string& range_header) const;
   /// As serve_file, with the bytes left in the file for the carrier to stream.
@@ -85,6 +87,8 @@ class Router {
 std::optional<std::string> percent_decode(const std::string& text);
 /// Headers every page response carries: no framing by other pages, no Referer to other sites.
 const std::vector<std::pair<std::string, std::string>>& page_security_headers();
+/// True when an Accept-Encoding header value accepts "br" (named, without q=0).
+bool accepts_brotli(const std::string& accept_encoding);
 /// The MIME type for a file name by its extension.
 std::string mime_type_for(const std::string& file_name);
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/file_stream.h"
+
 namespace zelvano::runtime {
 
 namespace {
@@ -58,21 +60,36 @@ std::string read_body(GInputStream* stream) {
   return body;
 }
 
-/// Hands a response to WebKit. Must run on the GTK thread.
-void finish(WebKitURISchemeRequest* request, HttpResponse response) {
+/// The response body as a stream: a stretch of a file is read from the file as WebKit takes
+/// it, so a long recording never sits in memory whole; anything else comes from memory.
+GInputStream* body_stream(HttpResponse& response, std::uint64_t& length) {
+  if (response.file) {
+    length = response.file->length;
+    return file_stretch_stream_new(std::move(response.file));
+  }
   auto* body = new std::string(std::move(response.body));
+  length = body->size();
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
       body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  return stream;
+}
+
+/// Hands a response to WebKit. Must run on the GTK thread.
+void finish(WebKitURISchemeRequest* request, HttpResponse response) {
+  std::uint64_t length = 0;
+  GInputStream* stream = body_stream(response, length);
   WebKitURISchemeResponse* reply =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
   // Headers given here replace the whole set, the content type above included: without it
   // again, the page reads a JSON reply as plain text.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
+  soup_message_headers_set_content_length(headers, static_cast<goffset>(length));
   for (const auto& [name, value] : response.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
@@ -80,7 +97,6 @@ void finish(WebKitURISchemeRequest* request, HttpResponse response) {
   webkit_uri_scheme_request_finish_with_response(request, reply);
   g_object_unref(reply);
   g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 HttpResponse plain_response(int status, std::string text) {
@@ -137,7 +153,8 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   });
 }
 
-/// asset://localhost/<percent-encoded absolute path>: a file on disk, with ranges for seeking.
+/// asset://localhost/<percent-encoded absolute path>: a file on disk, streamed, with ranges for
+/// seeking.
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& host = *static_cast<SchemeHost*>(data);
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
@@ -155,8 +172,11 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_ref(request);
   host.workers.submit([&host, request, file = *path, head = method == "HEAD",
                        range = range == headers.end() ? std::string() : range->second] {
-    HttpResponse response = host.router.serve_file(file, range);
-    if (head) response.body.clear();
+    // Only the file's opening happens here; its bytes are read as WebKit takes them.
+    HttpResponse response = host.router.open_file(file, range);
+    if (head) response.file.reset();
+    // The page's origin differs from this scheme's: without this, it could not see its ranges.
+    response.headers.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges");
     host.respond(request, std::move(response), true);
     host.gtk.invoke([request] { g_object_unref(request); });
   });

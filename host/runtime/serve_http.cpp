@@ -191,14 +191,30 @@ httplib::ContentProvider file_provider(std::shared_ptr<const FileBody> file) {
   };
 }
 
-void write_response(httplib::Response& out, const HttpResponse& response) {
+/// Hands out a body held in memory, in pieces as the connection takes them.
+httplib::ContentProvider memory_provider(std::shared_ptr<const std::string> body) {
+  return [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+  };
+}
+
+void write_response(httplib::Response& out, HttpResponse response) {
   out.status = response.status;
   for (const auto& [name, value] : response.headers) out.set_header(name, value);
   if (response.file) {
     out.set_content_provider(response.file->length, response.content_type,
                              file_provider(response.file));
-  } else {
+  } else if (response.body.empty() || response.status >= 400) {
+    // Refusals are short texts; the error handler fills in only those without a body.
     out.set_content(response.body, response.content_type);
+  } else {
+    // Given as a body, the library compresses every text it sends, at its slowest setting
+    // (0.7 s for the main script), on every request: pointless on loopback. Page assets come
+    // compressed already when the browser takes Brotli.
+    const std::size_t size = response.body.size();
+    out.set_content_provider(
+        size, response.content_type,
+        memory_provider(std::make_shared<const std::string>(std::move(response.body))));
   }
 }
 

@@ -1,11 +1,12 @@
 // What an operator meets across the host, on both carriers with the same assertions: the first
 // start's import of the built-in scene, a dropped file kept in the app data folder, clips read
 // and played from disk, a scene exported and imported through the file dialogs, the title bar's
-// double-click, the exit question (above the welcome card) and quitting, and the stored show
-// after a restart. One host per carrier runs the checks in order, as one operator's session.
+// double-click, the exit question (above the welcome card) and quitting, the stored show after
+// a restart, the wordmark's face, clips streamed by range, and (served) a page that outlives
+// its host. One host per carrier runs the checks in order, as one operator's session.
 
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, truncateSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir } from "../helpers/host.mjs";
@@ -15,11 +16,17 @@ import { constantWav } from "../helpers/wav.mjs";
 
 let modules;
 before(async () => {
-  const [runtime, scenes] = await Promise.all([
+  const [runtime, scenes, voices] = await Promise.all([
     servePageModule("ui/runtime/index.ts"),
     servePageModule("tests/helpers/scenes-entry.ts"),
+    servePageModule("ui/pads/mediaVoice.ts"),
   ]);
-  modules = { runtime: runtime.url, scenes: scenes.url, close: [runtime.close, scenes.close] };
+  modules = {
+    runtime: runtime.url,
+    scenes: scenes.url,
+    voices: voices.url,
+    close: [runtime.close, scenes.close, voices.close],
+  };
 });
 after(async () => {
   await Promise.all(modules?.close.map((close) => close()) ?? []);
@@ -32,6 +39,11 @@ const importGiveUpMs = 180_000;
 const userMedia = (host) => join(host.appDataDir, "user_media");
 const assetPath = (url) => decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
 const horn = constantWav({ level: 0.5, seconds: 0.4, sampleRate: 8000, channels: 1 });
+const MiB = 1024 * 1024;
+
+/** The host's resident memory, in bytes. */
+const residentOf = (host) =>
+  Number(readFileSync(`/proc/${host.child.pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) * 1024;
 
 /** The stored document of a store, read in the page: its `state`. */
 const stored = (page, key) =>
@@ -126,29 +138,109 @@ for (const carrier of carriers) {
         assert.ok(Math.abs(seconds - 0.4) < 0.05, JSON.stringify(heard));
     });
 
-    it(
-      "plays a clip in a media element from its asset address",
-      // Known gap: the window's media player answers NotSupportedError for asset:// addresses.
-      { todo: carrier === "window" && "media elements cannot load asset:// in the window yet" },
-      async () => {
-        const played = await page.evaluate(
+    it("plays a clip by its asset address through a pad's media element", async () => {
+      // The window's media player cannot open asset:// itself; the voice hands it the bytes.
+      const played = await page.evaluate(
+        async ({ url, kept }) => {
+          const { startMediaVoice } = await import(url);
+          const started = performance.now();
+          let duration = null;
+          await new Promise((finished) =>
+            startMediaVoice(
+              kept,
+              { volume: 0, playbackRate: 1, loop: false },
+              { onDuration: (ms) => (duration = ms), onFinished: finished },
+            ),
+          );
+          return { duration, elapsed: performance.now() - started };
+        },
+        { url: modules.voices, kept },
+      );
+      assert.ok(Math.abs(played.duration - 400) < 50, JSON.stringify(played));
+      // A voice that failed would finish at once; this one sounded for the clip's length.
+      assert.ok(played.elapsed > 350, JSON.stringify(played));
+    });
+
+    it("answers ranges of a clip with its bytes, and streams a long file", async () => {
+      const fetchRanges = (ranges) =>
+        page.evaluate(
+          async ({ url, path, ranges }) => {
+            const { convertFileSrc } = await import(url);
+            const answers = [];
+            for (const range of ranges) {
+              const response = await fetch(convertFileSrc(path), { headers: { Range: range } });
+              const bytes = [...new Uint8Array(await response.arrayBuffer())];
+              answers.push({
+                status: response.status,
+                bytes,
+                of: response.headers.get("Content-Range"),
+              });
+            }
+            return answers;
+          },
+          { url: modules.runtime, path: assetPath(kept), ranges },
+        );
+      const size = horn.length;
+      const cases = [
+        ["bytes=0-99", 0, 99],
+        ["bytes=100-", 100, size - 1],
+        ["bytes=-100", size - 100, size - 1],
+        ["bytes=1-", 1, size - 1],
+        [`bytes=${size}-`],
+      ];
+      const answers = await fetchRanges(cases.map(([range]) => range));
+      cases.forEach(([range, first, last], index) => {
+        const { status, bytes, of } = answers[index];
+        if (first === undefined) {
+          assert.equal(status, 416, range);
+          return;
+        }
+        assert.equal(status, 206, range);
+        assert.equal(of, `bytes ${first}-${last}/${size}`, range);
+        assert.deepEqual(Buffer.from(bytes), horn.subarray(first, last + 1), range);
+      });
+
+      // 300 MiB read whole by the page: the host hands it on piece by piece.
+      const long = join(files.dir, "long.wav");
+      writeFileSync(long, "");
+      truncateSync(long, 300 * MiB);
+      const before = residentOf(page.host);
+      let peak = before;
+      const sampler = setInterval(() => (peak = Math.max(peak, residentOf(page.host))), 20);
+      try {
+        const received = await page.evaluate(
           async ({ url, path }) => {
             const { convertFileSrc } = await import(url);
-            const audio = new Audio(convertFileSrc(path));
-            audio.muted = true;
-            const ended = new Promise((resolve, reject) => {
-              audio.onended = resolve;
-              audio.onerror = () => reject(new Error(`media error ${audio.error?.code}`));
-            });
-            await audio.play();
-            await ended;
-            return audio.currentTime;
+            const reader = (await fetch(convertFileSrc(path))).body.getReader();
+            let total = 0;
+            for (let part = await reader.read(); !part.done; part = await reader.read()) {
+              total += part.value.length;
+            }
+            return total;
           },
-          { url: modules.runtime, path: assetPath(kept) },
+          { url: modules.runtime, path: long },
         );
-        assert.ok(Math.abs(played - 0.4) < 0.05, `played to ${played} s`);
-      },
-    );
+        assert.equal(received, 300 * MiB);
+      } finally {
+        clearInterval(sampler);
+      }
+      assert.ok(peak - before < 150 * MiB, `resident memory grew by ${(peak - before) / MiB} MiB`);
+    });
+
+    it("shows the wordmark in its display face", async () => {
+      // WebKit loads a face only for text that asks for its style; Chromium takes any.
+      const loaded = await page.waitFor(
+        () =>
+          document.querySelector(".font-headline") !== null &&
+          [...document.fonts].some(
+            (font) =>
+              font.family.replace(/"/g, "") === "Zelvano Display" && font.status === "loaded",
+          ),
+        null,
+        "the display face to load",
+      );
+      assert.equal(loaded, true);
+    });
 
     it("exports a scene to the picked file and imports it back with its clip", async () => {
       const imported = await page.evaluate(
@@ -250,5 +342,21 @@ for (const carrier of carriers) {
       );
       assert.equal(readdirSync(userMedia(page.host)).length, before);
     });
+
+    it(
+      "says so when the host has quit",
+      { skip: carrier === "window" && "the window's page ends with its host" },
+      async () => {
+        await page.host.stop();
+        await page.waitFor(
+          () =>
+            document
+              .querySelector('[role="alertdialog"]')
+              ?.textContent.includes("Zelvano has quit"),
+          null,
+          "the page to say that the host has quit",
+        );
+      },
+    );
   });
 }

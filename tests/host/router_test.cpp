@@ -108,6 +108,34 @@ TEST_F(RouterTest, ServesEmbeddedAssetsAndRefusesPathsOutsideTheTable) {
   }
 }
 
+TEST_F(RouterTest, HandsEmbeddedBytesAsTheyAreToClientsThatTakeBrotli) {
+  const auto header_of = [](const HttpResponse& response, const std::string& name) {
+    for (const auto& [key, value] : response.headers) {
+      if (key == name) return value;
+    }
+    return std::string();
+  };
+  HttpResponse packed =
+      request({.path = "/assets/app.js", .headers = {{"accept-encoding", "gzip, br"}}});
+  EXPECT_EQ(packed.body, blobs_[1]);
+  EXPECT_EQ(header_of(packed, "Content-Encoding"), "br");
+  EXPECT_EQ(packed.content_type, "text/javascript; charset=utf-8");
+
+  for (const char* refused : {"", "gzip", "br;q=0", "gzip, br; q=0.0", "brotli"}) {
+    HttpResponse plain =
+        request({.path = "/assets/app.js", .headers = {{"accept-encoding", refused}}});
+    EXPECT_EQ(plain.body, "console.log(1)") << refused;
+    EXPECT_EQ(header_of(plain, "Content-Encoding"), "") << refused;
+  }
+  // The page itself gets the start-up script on its way out, so it always goes out plain.
+  HttpResponse page = request({.path = "/", .headers = {{"accept-encoding", "br"}}});
+  EXPECT_NE(page.body.find("__ZELVANO_INTERNALS__"), std::string::npos);
+
+  // The window's own scheme negotiates no encoding: always plain there.
+  Router window(*app_, PageEndpoints{"window", "zelvano://localhost/__ipc", "asset://localhost/"});
+  EXPECT_EQ(window.serve_page_asset("/assets/app.js", "br").body, "console.log(1)");
+}
+
 TEST_F(RouterTest, ServesFilesWithByteRanges) {
   const fs::path file = temp_ / "clip one.wav";
   std::string content;

@@ -1,7 +1,7 @@
 // A clip the audio graph cannot decode, played through a media element straight to the output.
 
 import { classifyMediaReference } from "../lib/mediaReference";
-import { assetUrlOf, loadableUrl } from "../runtime/assetUrl";
+import { assetUrlOf, loadableUrl, mediaElementLoads } from "../runtime/assetUrl";
 import { isHostRuntime } from "../runtime/host";
 import type { MediaReference } from "../lib/mediaTypes";
 
@@ -23,7 +23,10 @@ export interface MediaVoice {
   stop(): void;
 }
 
-/** Starts the element at once; a data: URL plays from a blob of its bytes. */
+/**
+ * Starts the element at once. A data: URL, and a file the element cannot open by its address
+ * (an asset address in the window), plays from a blob of its bytes.
+ */
 export function startMediaVoice(
   reference: MediaReference,
   options: MediaVoiceOptions,
@@ -52,26 +55,27 @@ export function startMediaVoice(
   });
 
   const begin = (url: string) => {
-    // A voice stopped while its data: URL was converting must not start after all.
+    // A voice stopped while its bytes were converting must not start after all.
     if (stopped) return;
     element.src = url;
     element.play().catch(finish);
   };
 
   const kind = classifyMediaReference(reference);
-  if (kind === "data") {
-    fetch(reference)
-      .then((response) => response.blob())
+  const url = kind === "path" && isHostRuntime ? assetUrlOf(reference) : loadableUrl(reference);
+  if (kind === "data" || !mediaElementLoads(url)) {
+    fetch(url)
+      .then((response) => (response.ok ? response.blob() : Promise.reject(response.status)))
       .then(
         (blob) => {
           if (stopped) return;
           objectUrl = URL.createObjectURL(blob);
           begin(objectUrl);
         },
-        () => begin(reference),
+        () => begin(url),
       );
   } else {
-    begin(kind === "path" && isHostRuntime ? assetUrlOf(reference) : loadableUrl(reference));
+    begin(url);
   }
 
   return {

@@ -9,25 +9,29 @@ export type { HostEvent } from "./host";
 export type EventHandler<T> = (event: HostEvent<T>) => void;
 export type UnlistenFn = () => Promise<void>;
 
-const openedStreams = new WeakSet<HostInternals>();
+const openedStreams = new WeakMap<HostInternals, EventSource>();
 let nextHandlerNumber = 1;
 
-/** In serve mode, opens the event stream once, on the first listener. */
-function ensureEventStream(host: HostInternals): void {
-  if (host.eventsUrl === null || openedStreams.has(host)) return;
-  openedStreams.add(host);
-  const stream = new EventSource(host.eventsUrl);
-  stream.onmessage = (message: MessageEvent<string>) => {
-    const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
-    host.dispatch(event, payload);
-  };
+/** In serve mode, the one event stream, opened on first use; null in the window. */
+export function eventStream(host: HostInternals = hostInternals()): EventSource | null {
+  if (host.eventsUrl === null) return null;
+  let stream = openedStreams.get(host);
+  if (!stream) {
+    stream = new EventSource(host.eventsUrl);
+    openedStreams.set(host, stream);
+    stream.onmessage = (message: MessageEvent<string>) => {
+      const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
+      host.dispatch(event, payload);
+    };
+  }
+  return stream;
 }
 
 /** Calls `handler` for each delivery of `event` until the returned function is called. */
 export async function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
   const host = hostInternals();
   const listeners = hostListeners(host);
-  ensureEventStream(host);
+  eventStream(host);
   // Asked of the host first, so the access check decides whether the page may listen.
   const id = await invoke<number>("event|listen", { event, handler: nextHandlerNumber++ });
   let handlers = listeners.get(event);

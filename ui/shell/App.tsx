@@ -11,6 +11,7 @@ import { useView } from "../state/view";
 import { listenForCloseRequests } from "./closeRequests";
 import { ResizeHandle } from "./controls/ResizeHandle";
 import { DialogHost } from "./dialogHost";
+import { HostGoneNotice } from "./HostGoneNotice";
 import { syncEngineSettingsOnStart } from "./engineSettings";
 import { NavSidebar } from "./NavSidebar";
 import { MixerBar, MusicLibraryView, PlayerDeck, QueuePanel } from "./placeholders";
@@ -141,6 +142,7 @@ export function App() {
       <DialogHost />
       <MidiDeviceNotice />
       <WelcomeOverlay />
+      <HostGoneNotice />
     </div>
   );
 }
