@@ -5,8 +5,8 @@ function EmptyView({ name }: { name: string }) {
   return <div data-placeholder={name} />;
 }
 
-export const MusicLibraryView = () => <EmptyView name="MusicLibraryView" />;
+export { MusicLibraryView } from "../library/MusicLibraryView";
 // The deck bar is not built yet: its instruments stand in its place.
 export { DeckViews as PlayerDeck } from "../deck/DeckViews";
-export const QueuePanel = () => <EmptyView name="QueuePanel" />;
+export { QueuePanel } from "../library/QueuePanel";
 export const MixerBar = () => <EmptyView name="MixerBar" />;

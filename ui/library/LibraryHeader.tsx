@@ -1,0 +1,75 @@
+// The library's header bar: caption, search, category chooser, mode button and the imports.
+
+import { Button, TextInput } from "../shell/controls";
+import { Icons } from "../shell/icons";
+import { useLibrary } from "../state/library";
+
+export type LibraryMode = "list" | "grid";
+
+export interface LibraryHeaderProps {
+  mode: LibraryMode;
+  onToggleMode: () => void;
+  categories: string[];
+  category: string;
+  onCategory: (category: string) => void;
+  onFiles: () => void;
+  onFolder: () => void;
+}
+
+export function LibraryHeader({
+  mode,
+  onToggleMode,
+  categories,
+  category,
+  onCategory,
+  onFiles,
+  onFolder,
+}: LibraryHeaderProps) {
+  const search = useLibrary((state) => state.search);
+  const setSearch = useLibrary((state) => state.setSearch);
+
+  return (
+    <div className="flex shrink-0 items-center gap-3 border-b border-border px-4 py-3">
+      <div className="flex items-center gap-2 text-slate-200">
+        <Icons.Music size={16} className="text-primary" />
+        <span className="text-xs font-bold tracking-[0.2em] whitespace-nowrap uppercase">
+          Music Library
+        </span>
+      </div>
+      <div className="h-5 w-px bg-border" />
+      <div className="w-72 shrink-0">
+        <TextInput
+          icon={<Icons.Search size={14} />}
+          placeholder="Search tracks, artists, albums…"
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+      </div>
+      <select
+        aria-label="Category"
+        className="h-8 rounded-md border border-border bg-bg-surface px-2 text-sm text-slate-200"
+        value={category}
+        onChange={(event) => onCategory(event.target.value)}
+      >
+        {categories.map((choice) => (
+          <option key={choice} value={choice}>
+            {choice}
+          </option>
+        ))}
+      </select>
+      <div className="flex-1" />
+      <Button variant="secondary" size="sm" onClick={onToggleMode}>
+        {mode === "list" ? <Icons.Grid size={14} /> : <Icons.ListMusic size={14} />}
+        {mode === "list" ? "Grid" : "List"}
+      </Button>
+      <Button variant="secondary" onClick={onFiles}>
+        <Icons.Upload size={14} />
+        Files
+      </Button>
+      <Button variant="primary" onClick={onFolder}>
+        <Icons.Folder size={14} />
+        Folder
+      </Button>
+    </div>
+  );
+}

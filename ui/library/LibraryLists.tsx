@@ -1,0 +1,143 @@
+// The library's list area: the empty notice, the table and the grid. Both lists draw only the
+// rows in view, so a library of thousands of tracks stays quick to search and scroll.
+
+import { useEffect, useRef, useState, type RefObject } from "react";
+import { Button } from "../shell/controls";
+import { Icons } from "../shell/icons";
+import type { Track } from "../state/library";
+import { TrackCard } from "./TrackCard";
+import { TRACK_ROW_HEIGHT, TrackRow, type TrackItemHandlers } from "./TrackRow";
+import { useWindowedRows } from "./useWindowedRows";
+
+export function LibraryEmpty({
+  searching,
+  onChoose,
+}: {
+  searching: boolean;
+  onChoose: () => void;
+}) {
+  return (
+    <div className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+      <div className="flex h-16 w-16 items-center justify-center rounded-full bg-bg-elevated text-slate-400">
+        <Icons.Music size={28} />
+      </div>
+      <h3 className="text-base font-semibold text-slate-200">
+        {searching ? "No tracks match your search" : "Drop audio files to import"}
+      </h3>
+      <p className="text-sm text-slate-500">Supports MP3, WAV, FLAC, OGG, AAC, M4A</p>
+      <Button variant="primary" onClick={onChoose}>
+        <Icons.Upload size={14} />
+        Choose Files
+      </Button>
+    </div>
+  );
+}
+
+interface ListProps {
+  tracks: Track[];
+  selectedIds: ReadonlySet<string>;
+  handlers: TrackItemHandlers;
+  /** The scrolling list area the list sits in. */
+  scrollBox: RefObject<HTMLElement | null>;
+}
+
+const headings = ["#", "Title", "Artist", "BPM", "Time", "Source"];
+
+export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListProps) {
+  const rows = useWindowedRows(scrollBox, tracks.length, TRACK_ROW_HEIGHT);
+  return (
+    <table className="w-full table-fixed border-collapse">
+      <thead className="sticky top-0 z-10 bg-bg-surface">
+        <tr className="h-8 text-left text-[10px] font-semibold tracking-wider text-slate-500 uppercase">
+          {headings.map((heading, index) => (
+            <th
+              key={heading}
+              className={
+                ["w-10 px-3", "px-2", "px-2", "w-14 px-2", "w-16 px-2", "w-24 px-2"][index]
+              }
+            >
+              {heading}
+            </th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {rows.padTop > 0 && <tr style={{ height: rows.padTop }} aria-hidden="true" />}
+        {tracks.slice(rows.start, rows.end).map((track, offset) => (
+          <TrackRow
+            key={track.id}
+            position={rows.start + offset + 1}
+            track={track}
+            selected={selectedIds.has(track.id)}
+            handlers={handlers}
+          />
+        ))}
+        {rows.padBottom > 0 && <tr style={{ height: rows.padBottom }} aria-hidden="true" />}
+      </tbody>
+    </table>
+  );
+}
+
+/** Columns of the grid by window width: 2, then 3 from 768 px, 4 from 1024, 5 from 1280. */
+export function gridColumns(windowWidth: number): number {
+  if (windowWidth >= 1280) return 5;
+  if (windowWidth >= 1024) return 4;
+  if (windowWidth >= 768) return 3;
+  return 2;
+}
+
+const GRID_GAP = 16;
+const GRID_PADDING = 16;
+/** Title, artist and duration under the cover, with the card's padding. */
+const CARD_TEXT_HEIGHT = 80;
+
+function useSize(element: RefObject<HTMLElement | null>) {
+  const [size, setSize] = useState({ width: 0, windowWidth: window.innerWidth });
+  useEffect(() => {
+    const target = element.current;
+    if (!target) return;
+    const measure = () => setSize({ width: target.clientWidth, windowWidth: window.innerWidth });
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(target);
+    window.addEventListener("resize", measure);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener("resize", measure);
+    };
+  }, [element]);
+  return size;
+}
+
+export function TrackGrid({ tracks, selectedIds, handlers, scrollBox }: ListProps) {
+  const grid = useRef<HTMLDivElement>(null);
+  const { width, windowWidth } = useSize(grid);
+  const columns = gridColumns(windowWidth);
+  const cardWidth = Math.max(0, (width - 2 * GRID_PADDING - (columns - 1) * GRID_GAP) / columns);
+  const rowHeight = cardWidth + CARD_TEXT_HEIGHT + GRID_GAP;
+  const rows = useWindowedRows(scrollBox, Math.ceil(tracks.length / columns), rowHeight);
+  const first = rows.start * columns;
+  return (
+    <div ref={grid} style={{ padding: GRID_PADDING }}>
+      <div
+        className="grid"
+        style={{
+          gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
+          gap: GRID_GAP,
+          paddingTop: rows.padTop,
+          paddingBottom: rows.padBottom,
+        }}
+      >
+        {tracks.slice(first, rows.end * columns).map((track, offset) => (
+          <TrackCard
+            key={track.id}
+            position={first + offset + 1}
+            track={track}
+            selected={selectedIds.has(track.id)}
+            handlers={handlers}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}

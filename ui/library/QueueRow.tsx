@@ -1,0 +1,176 @@
+// One sortable row of the queue or of a playlist: number, play button, title and label line,
+// duration and remove. Pressing on the body and moving drags it; a click on the body plays it.
+
+import { useSortable } from "@dnd-kit/sortable";
+import { CSS } from "@dnd-kit/utilities";
+import { memo, useRef, useState, type CSSProperties } from "react";
+import { cn, formatTime } from "../lib/helpers";
+import { rowNumber, secondLineText } from "../music/queueRows";
+import { Marquee } from "../shell/controls";
+import { Icons } from "../shell/icons";
+
+export interface QueueRowProps {
+  rowId: string;
+  trackId: string;
+  position: number;
+  title: string;
+  artist: string;
+  label?: string;
+  durationSec?: number;
+  playing: boolean;
+  onRemove: () => void;
+  onPlay: () => void;
+  onLabelChange: (text: string) => void;
+}
+
+/** The four bars of the playing row: period, delay and height. */
+const levelBars: Array<[period: number, delay: number, height: string]> = [
+  [0.6, 0, "100%"],
+  [0.4, 0.1, "66%"],
+  [0.5, 0.2, "75%"],
+  [0.45, 0.05, "50%"],
+];
+
+function LevelFigure() {
+  return (
+    <span className="flex h-3 shrink-0 items-end gap-[2px]" aria-hidden="true">
+      {levelBars.map(([period, delay, height], index) => (
+        <span
+          key={index}
+          className="w-[2px] origin-bottom rounded-sm bg-primary"
+          style={{
+            height,
+            animation: `equalizer ${period}s ease-in-out ${delay}s infinite alternate`,
+          }}
+        />
+      ))}
+    </span>
+  );
+}
+
+function LabelField({ label, onDone }: { label: string; onDone: (text: string | null) => void }) {
+  const [text, setText] = useState(label);
+  // A ref, not state: the blur that follows Escape comes before a re-render.
+  const cancelled = useRef(false);
+  return (
+    <input
+      autoFocus
+      aria-label="Label"
+      className="h-5 w-32 rounded border border-border bg-bg-surface px-1 text-xs text-slate-100 outline-none focus:border-primary/60"
+      value={text}
+      onChange={(event) => setText(event.target.value)}
+      onPointerDown={(event) => event.stopPropagation()}
+      onClick={(event) => event.stopPropagation()}
+      onKeyDown={(event) => {
+        event.stopPropagation();
+        if (event.key === "Enter") event.currentTarget.blur();
+        if (event.key === "Escape") {
+          cancelled.current = true;
+          onDone(null);
+        }
+      }}
+      onBlur={() => {
+        if (!cancelled.current) onDone(text);
+      }}
+    />
+  );
+}
+
+export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
+  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
+    id: props.rowId,
+  });
+  const [editing, setEditing] = useState(false);
+  const style: CSSProperties = {
+    transform: CSS.Transform.toString(transform),
+    transition,
+    opacity: isDragging ? 0.5 : 1,
+  };
+  const { playing } = props;
+
+  return (
+    <div
+      ref={setNodeRef}
+      style={style}
+      data-row-id={props.rowId}
+      data-track-id={props.trackId}
+      data-playing={playing ? "true" : undefined}
+      className={cn(
+        "group relative flex items-center gap-2 rounded-md border px-2 py-1.5",
+        playing
+          ? "border-primary bg-gradient-to-r from-primary/25 to-primary/5"
+          : "border-transparent hover:bg-white/[0.04]",
+      )}
+    >
+      {playing && <span className="absolute inset-y-0 left-0 w-[3px] rounded-l-md bg-primary" />}
+      <span className="w-7 shrink-0 text-right font-mono text-[11px] text-slate-500">
+        {rowNumber(props.position)}
+      </span>
+      <button
+        type="button"
+        aria-label={playing ? "Pause" : "Play"}
+        className={cn(
+          "flex h-8 w-8 shrink-0 items-center justify-center rounded-md",
+          playing ? "bg-primary text-white" : "bg-bg-elevated text-slate-300 hover:text-white",
+        )}
+        onClick={props.onPlay}
+      >
+        {playing ? <Icons.Pause size={14} /> : <Icons.Play size={14} />}
+      </button>
+      <div
+        className="min-w-0 flex-1 cursor-pointer"
+        data-row-body=""
+        {...attributes}
+        {...listeners}
+        onClick={props.onPlay}
+      >
+        <div className="flex min-w-0 items-center gap-1.5">
+          {playing && <LevelFigure />}
+          <Marquee
+            enableScroll={playing}
+            className={cn("text-sm text-slate-100", playing && "font-bold")}
+          >
+            {props.title}
+          </Marquee>
+        </div>
+        <div className="flex min-w-0 items-center gap-1 text-xs text-slate-400">
+          <Icons.Music size={10} className="shrink-0" />
+          {editing ? (
+            <LabelField
+              label={props.label ?? ""}
+              onDone={(text) => {
+                setEditing(false);
+                if (text !== null && text !== (props.label ?? "")) props.onLabelChange(text);
+              }}
+            />
+          ) : (
+            <button
+              type="button"
+              data-label-button=""
+              className="truncate text-left hover:text-slate-200"
+              onPointerDown={(event) => event.stopPropagation()}
+              onClick={(event) => {
+                event.stopPropagation();
+                setEditing(true);
+              }}
+            >
+              {secondLineText(props.label, props.artist)}
+            </button>
+          )}
+        </div>
+      </div>
+      <span className="shrink-0 text-xs text-slate-500 tabular-nums">
+        {formatTime(props.durationSec && props.durationSec > 0 ? props.durationSec : 0)}
+      </span>
+      <button
+        type="button"
+        title="Remove"
+        aria-label="Remove"
+        className="invisible flex h-6 w-6 shrink-0 items-center justify-center rounded text-slate-400 group-hover:visible hover:text-danger"
+        onClick={props.onRemove}
+      >
+        <Icons.X size={12} />
+      </button>
+    </div>
+  );
+});

@@ -1,0 +1,35 @@
+// A track's cover picture, or its colour gradient with a music note when it has none.
+
+import { loadableUrl } from "../runtime/assetUrl";
+import type { Track } from "../state/library";
+import { Icons } from "../shell/icons";
+
+/** The track's colour, or the theme's primary colour when it has none. */
+export const trackColor = (track: Track) => track.color ?? "hsl(var(--primary))";
+
+export function CoverPicture({ track, className }: { track: Track; className?: string }) {
+  return (
+    <img
+      src={loadableUrl(track.coverArt ?? "")}
+      alt=""
+      draggable={false}
+      loading="lazy"
+      className={className}
+    />
+  );
+}
+
+/** The 28-pixel cover of a table row. */
+export function RowCover({ track }: { track: Track }) {
+  if (track.coverArt) {
+    return <CoverPicture track={track} className="h-7 w-7 shrink-0 rounded object-cover" />;
+  }
+  return (
+    <div
+      className="flex h-7 w-7 shrink-0 items-center justify-center rounded text-white"
+      style={{ background: `linear-gradient(135deg, ${trackColor(track)}, #22D3EE)` }}
+    >
+      <Icons.Music size={14} />
+    </div>
+  );
+}

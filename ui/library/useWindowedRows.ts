@@ -1,0 +1,65 @@
+// Draws only the rows of a long list that are in view: the scrolling box's position and height
+// give the first and last row, with a margin either side.
+
+import { useEffect, useState, type RefObject } from "react";
+
+export interface RowWindow {
+  start: number;
+  end: number;
+  /** Space standing in for the rows above and below. */
+  padTop: number;
+  padBottom: number;
+}
+
+const OVERSCAN_ROWS = 8;
+
+/** The rows [start, end) to draw for a box scrolled to `scrollTop`, `viewHeight` high. */
+export function rowWindow(
+  rowCount: number,
+  rowHeight: number,
+  scrollTop: number,
+  viewHeight: number,
+  offsetTop = 0,
+): RowWindow {
+  if (rowCount === 0 || rowHeight <= 0) return { start: 0, end: 0, padTop: 0, padBottom: 0 };
+  const top = Math.max(0, scrollTop - offsetTop);
+  const start = Math.max(0, Math.floor(top / rowHeight) - OVERSCAN_ROWS);
+  const end = Math.min(rowCount, Math.ceil((top + viewHeight) / rowHeight) + OVERSCAN_ROWS);
+  return { start, end, padTop: start * rowHeight, padBottom: (rowCount - end) * rowHeight };
+}
+
+/** The window of rows of `box`, kept current on scroll and resize. */
+export function useWindowedRows(
+  box: RefObject<HTMLElement | null>,
+  rowCount: number,
+  rowHeight: number,
+  offsetTop = 0,
+): RowWindow {
+  const [view, setView] = useState({ scrollTop: 0, height: 800 });
+  useEffect(() => {
+    const element = box.current;
+    if (!element) return;
+    let frame = 0;
+    const measure = () => {
+      frame = 0;
+      setView((previous) =>
+        previous.scrollTop === element.scrollTop && previous.height === element.clientHeight
+          ? previous
+          : { scrollTop: element.scrollTop, height: element.clientHeight },
+      );
+    };
+    const onScroll = () => {
+      if (frame === 0) frame = requestAnimationFrame(measure);
+    };
+    measure();
+    element.addEventListener("scroll", onScroll, { passive: true });
+    const observer = new ResizeObserver(onScroll);
+    observer.observe(element);
+    return () => {
+      element.removeEventListener("scroll", onScroll);
+      observer.disconnect();
+      if (frame !== 0) cancelAnimationFrame(frame);
+    };
+  }, [box]);
+  return rowWindow(rowCount, rowHeight, view.scrollTop, view.height, offsetTop);
+}

@@ -1,0 +1,72 @@
+import { describe, expect, it } from "vitest";
+import type { Track } from "../state/library";
+import {
+  ALL_CATEGORY,
+  categoryList,
+  filterTracks,
+  trackBpmText,
+  trackDurationText,
+} from "./libraryList";
+
+const track = (id: string, fields: Partial<Track> = {}): Track => ({
+  id,
+  title: id,
+  artist: "",
+  album: "",
+  url: `/music/${id}.mp3`,
+  source: "imported",
+  addedAt: 0,
+  ...fields,
+});
+
+const library = [
+  track("a", { title: "Opening Fanfare", artist: "Brass Unit", album: "Ceremony" }),
+  track("b", { title: "Walk In", artist: "DJ Ceremony", album: "Entrances" }),
+  track("c", { title: "Anthem", artist: "Choir", album: "Entrances", category: "Anthems" }),
+  track("d", { title: "Break", artist: "Band", album: "" }),
+];
+const ids = (tracks: Track[]) => tracks.map((t) => t.id);
+
+describe("the library's filter", () => {
+  it.each([
+    ["", ALL_CATEGORY, ["a", "b", "c", "d"]],
+    // Title, artist or album, any letter case; store order kept, never sorted.
+    ["CEREMONY", ALL_CATEGORY, ["a", "b"]],
+    ["walk", ALL_CATEGORY, ["b"]],
+    ["entrances", ALL_CATEGORY, ["b", "c"]],
+    // The text is not trimmed: a trailing blank must match too.
+    ["anthem ", ALL_CATEGORY, []],
+    ["UNIT", ALL_CATEGORY, ["a"]],
+    ["", "Entrances", ["b", "c"]],
+    ["", "Anthems", ["c"]],
+    ["walk", "Entrances", ["b"]],
+    ["zzz", ALL_CATEGORY, []],
+  ])("search %j in category %j shows %j", (search, category, expected) => {
+    expect(ids(filterTracks(library, search, category))).toEqual(expected);
+  });
+
+  it("offers All, then each category and album once, in the order first met", () => {
+    expect(categoryList(library)).toEqual(["All", "Ceremony", "Entrances", "Anthems"]);
+  });
+});
+
+describe("row texts", () => {
+  it.each([
+    [187, "3:07"],
+    [0, "—"],
+    [undefined, "—"],
+    [Number.NaN, "—"],
+    [59.9, "0:59"],
+  ])("duration %j shows %j", (seconds, text) => {
+    expect(trackDurationText(seconds)).toBe(text);
+  });
+
+  it.each([
+    [127.6, "128"],
+    [0, "--"],
+    [undefined, "--"],
+    [90, "90"],
+  ])("tempo %j shows %j", (bpm, text) => {
+    expect(trackBpmText(bpm)).toBe(text);
+  });
+});
