@@ -62,7 +62,7 @@ after(async () => {
 
 /** The rows of the library table as {id, title, artist, bpm, time, source, cover}. */
 function tableRows() {
-  return [...document.querySelectorAll("[data-view=library] tbody tr[data-track-id]")].map(
+  return [...document.querySelectorAll("[data-view=MusicLibraryView] tbody tr[data-track-id]")].map(
     (row) => {
       const cell = (name) => row.querySelector(`[data-cell=${name}]`)?.textContent ?? null;
       const image = row.querySelector("img");
@@ -115,7 +115,7 @@ async function openLibrary(page) {
     await page.waitFor((text) => !document.body.textContent.includes(text), "Enter Workspace");
   }
   await page.evaluate(clickByText, { text: "Music", scope: "nav[aria-label=Views]" });
-  await page.waitFor(() => document.querySelector("[data-view=library]") !== null);
+  await page.waitFor(() => document.querySelector("[data-view=MusicLibraryView]") !== null);
   // The welcome card and the splash fade out over the view.
   await page.waitFor(buttonReachable, "Folder", "the Folder button uncovered");
 }
@@ -248,7 +248,7 @@ describe("the library in Chromium", () => {
     // Room for every row below the deck.
     await page.setViewportSize({ width: 1600, height: 1200 });
     await page.getByRole("button", { name: "Music", exact: true }).click();
-    await page.waitForSelector("[data-view=library] tbody tr[data-track-id]");
+    await page.waitForSelector("[data-view=MusicLibraryView] tbody tr[data-track-id]");
     await page.addScriptTag({ content: `window.tableRows = ${tableRows.toString()};` });
   });
 

@@ -147,7 +147,7 @@ export function MusicLibraryView() {
   const menuTrack = menu ? tracks.find((track) => track.id === menu.trackId) : undefined;
 
   return (
-    <div className="flex h-full min-h-0 flex-col" data-view="library">
+    <div className="flex h-full min-h-0 flex-col" data-view="MusicLibraryView">
       <LibraryHeader
         mode={mode}
         onToggleMode={() => setMode(mode === "list" ? "grid" : "list")}

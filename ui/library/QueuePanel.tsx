@@ -215,7 +215,7 @@ export function QueuePanel() {
   const isEmpty = inQueue ? queue.length === 0 : !shown || shown.items.length === 0;
 
   return (
-    <div className="flex h-full flex-col" data-panel="queue">
+    <div className="flex h-full flex-col" data-view="QueuePanel">
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2">
         <div className="flex rounded-md bg-bg-deeper p-0.5">
           {(["queue", "playlist"] as const).map((mode) => (

@@ -1,0 +1,293 @@
+// The music library at scale, in headless Chromium against the real host: a folder of ALBUMS ×
+// TRACKS short WAV tones (sox), every album with its own ~COVER_KB KB cover (ffmpeg), tagged in
+// an ID3v2 chunk. Prints:
+// - the folder import through the host's dialog (one scan of the whole folder): its time and
+//   outcome, and the peak memory of host and page meanwhile (the host runs under an address-
+//   space limit, HOST_LIMIT_GB, so an answer too large to build fails instead of exhausting
+//   the machine);
+// - when that import could not complete, the same tracks imported album by album (one scan per
+//   album folder, as an operator importing album folders would), with the same figures;
+// - the stored library document's size and the cover thumbnail files;
+// - from a keystroke in the search field to the updated list painted, per keystroke;
+// - long tasks while the list scrolls from top to bottom.
+// Targets: document under 4 MB, under 50 ms per keystroke, no long task over 50 ms while
+// scrolling, both processes under 2 GB during the import.
+// Run: make bench-library (ALBUMS, TRACKS, COVER_KB, HOST_LIMIT_GB change the fixture/limit).
+// The fixture is built once per parameter set under /tmp.
+
+/* global document, window, requestAnimationFrame, MutationObserver */
+
+import { chmodSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import {
+  chromiumArgs,
+  chromiumExecutable,
+  hostBinary,
+  makeTempDir,
+  returningOperator,
+  startHost,
+} from "../../tests/helpers/host.mjs";
+import { servePageModule } from "../../tests/helpers/pageModule.mjs";
+import { libraryFixture } from "./fixture.mjs";
+
+const albums = Number(process.env.ALBUMS ?? 1000);
+const tracksPerAlbum = Number(process.env.TRACKS ?? 10);
+const coverKB = Number(process.env.COVER_KB ?? 300);
+const hostLimitGB = Number(process.env.HOST_LIMIT_GB ?? 4);
+const total = albums * tracksPerAlbum;
+const giveUpMs = 30 * 60_000;
+
+const mb = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MB`;
+
+let started = Date.now();
+const root = libraryFixture({ albums, tracksPerAlbum, coverKB });
+console.log(
+  `fixture: ${total} tracks in ${albums} album folders, covers ~${coverKB} KB (${root}; ` +
+    `${((Date.now() - started) / 1000).toFixed(1)} s)`,
+);
+const music = join(root, "music");
+const albumFolders = readdirSync(music)
+  .sort()
+  .map((name) => join(music, name));
+
+// ---- processes and their peak memory ------------------------------------------------------
+
+const procStatus = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/status`, "utf8");
+  } catch {
+    return "";
+  }
+};
+const statusKB = (pid, field) =>
+  Number(new RegExp(`^${field}:\\s+(\\d+)`, "m").exec(procStatus(pid))?.[1] ?? 0) * 1024;
+/** Starts a new peak for the process (VmHWM back to the current size). */
+const resetPeak = (pid) => {
+  try {
+    writeFileSync(`/proc/${pid}/clear_refs`, "5");
+  } catch {
+    // Not ours to reset: the peak then counts from the process start.
+  }
+};
+const parentOf = (pid) => Number(/^PPid:\s+(\d+)/m.exec(procStatus(pid))?.[1] ?? 0);
+const cmdline = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8");
+  } catch {
+    return "";
+  }
+};
+
+/** Chromium's renderer processes descended from the browser process that uses `profile`. */
+function rendererPids(profile) {
+  const pids = readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number);
+  const browser = pids.find(
+    (pid) => cmdline(pid).includes(profile) && !cmdline(pid).includes("--type="),
+  );
+  const descends = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 10; p = parentOf(p), hops++) {
+      if (p === browser) return true;
+    }
+    return false;
+  };
+  return pids.filter((pid) => cmdline(pid).includes("--type=renderer") && descends(pid));
+}
+
+// ---- host and page -------------------------------------------------------------------------
+
+const work = makeTempDir("zelvano-bench-library-");
+const answers = join(work.dir, "answers.json");
+writeFileSync(answers, JSON.stringify([music]));
+// The host under an address-space limit: a reply too large to build fails in the host.
+const limited = join(work.dir, "zelvano-limited.sh");
+writeFileSync(
+  limited,
+  `#!/bin/sh\nexec prlimit --as=${Math.round(hostLimitGB * 2 ** 30)} -- "${hostBinary}" "$@"\n`,
+);
+chmodSync(limited, 0o755);
+
+const host = await startHost({ args: ["--dialog-answers", answers], binary: limited });
+const profile = makeTempDir("zelvano-bench-profile-");
+const context = await chromium.launchPersistentContext(profile.dir, {
+  executablePath: chromiumExecutable,
+  args: chromiumArgs,
+  viewport: { width: 1600, height: 1200 },
+});
+const importer = await servePageModule("ui/music/libraryImport.ts");
+
+async function openApp(page) {
+  await page.getByRole("button", { name: "Music", exact: true }).click();
+  await page.waitForSelector("[data-view=MusicLibraryView]");
+}
+
+/** Runs `step` while the page's renderers and the host keep their peaks; gives the peaks. */
+async function withPeaks(step) {
+  const renderers = rendererPids(profile.dir);
+  for (const pid of [host.child.pid, ...renderers]) resetPeak(pid);
+  const started = performance.now();
+  const outcome = await step();
+  const seconds = (performance.now() - started) / 1000;
+  const pagePeak = Math.max(0, ...renderers.map((pid) => statusKB(pid, "VmHWM")));
+  return { outcome, seconds, hostPeak: statusKB(host.child.pid, "VmHWM"), pagePeak };
+}
+
+const printImport = (name, { outcome, seconds, hostPeak, pagePeak }) =>
+  console.log(
+    `${name}: ${outcome} in ${seconds.toFixed(1)} s; peak memory host ${mb(hostPeak)}, ` +
+      `page ${mb(pagePeak)} (target: each under 2048 MB)`,
+  );
+
+try {
+  const storage = returningOperator();
+  await context.addInitScript((entries) => {
+    for (const [key, value] of Object.entries(entries)) {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
+    }
+  }, storage);
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.goto(host.url);
+  await openApp(page);
+
+  // ---- the whole folder in one scan, through the dialog ----
+  const whole = await withPeaks(async () => {
+    await page.getByRole("button", { name: "Folder", exact: true }).click();
+    const result = await page.waitForFunction(
+      () => {
+        if (document.querySelectorAll("tbody tr[data-track-id]").length > 0) return "imported";
+        const dialog = document.querySelector("[role=dialog]");
+        return dialog ? `failed ("${dialog.textContent.slice(0, 160)}")` : null;
+      },
+      null,
+      { timeout: giveUpMs, polling: 100 },
+    );
+    return result.jsonValue();
+  });
+  const count = await page.evaluate(
+    () => JSON.parse(localStorage.getItem("zelvano-library-v2") ?? "null")?.state?.tracks?.length,
+  );
+  printImport(`whole-folder import (${total} tracks, one scan)`, {
+    ...whole,
+    outcome: `${whole.outcome}, ${count ?? 0} tracks stored`,
+  });
+
+  if (count !== total) {
+    await page.keyboard.press("Escape");
+    // ---- album by album: one scan per album folder ----
+    const byAlbum = await withPeaks(() =>
+      page.evaluate(
+        async ({ url, folders }) => {
+          const { importFolderPath } = await import(url);
+          let added = 0;
+          for (const folder of folders) {
+            const outcome = await importFolderPath(folder);
+            if (outcome.kind !== "done") return `stopped at ${folder}: ${JSON.stringify(outcome)}`;
+            added += outcome.result.tracks.length;
+          }
+          return `${added} tracks imported`;
+        },
+        { url: importer.url, folders: albumFolders },
+      ),
+    );
+    printImport(`album-by-album import (${albums} scans of ${tracksPerAlbum})`, byAlbum);
+    await page.reload();
+    await openApp(page);
+  }
+
+  const documentChars = await page.evaluate(
+    () => localStorage.getItem("zelvano-library-v2")?.length ?? 0,
+  );
+  const covers = join(host.appDataDir, "covers");
+  const coverFiles = readdirSync(covers);
+  const coverBytes = coverFiles.reduce((sum, name) => sum + statSync(join(covers, name)).size, 0);
+  console.log(
+    `library document: ${mb(documentChars)} (target: under 4 MB); ${coverFiles.length} cover ` +
+      `thumbnails, ${mb(coverBytes)} in all`,
+  );
+
+  // ---- keystrokes: each changes the first row, so each one's update is seen ----
+  const search = page.getByPlaceholder("Search tracks, artists, albums…");
+  await search.fill("Track ");
+  await page.waitForFunction(
+    () => document.querySelector("tbody [data-cell=title]")?.textContent === "Track 1",
+  );
+  const keystrokes = [];
+  for (const key of ["5", "8", "9", "0", "Backspace", "Backspace", "Backspace", "Backspace"]) {
+    await page.evaluate(() => {
+      window.__keystroke = null;
+      const list = document.querySelector("[data-library-list]");
+      const input = document.querySelector("input[placeholder^='Search tracks']");
+      const onKey = () => {
+        const pressed = performance.now();
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          // The frame that shows the change, then the paint it ends with.
+          requestAnimationFrame(() =>
+            setTimeout(() => (window.__keystroke = performance.now() - pressed), 0),
+          );
+        });
+        observer.observe(list, { childList: true, subtree: true, characterData: true });
+      };
+      input.addEventListener("keydown", onKey, { capture: true, once: true });
+    });
+    await page.keyboard.press(key);
+    const handle = await page.waitForFunction(() => window.__keystroke, null, { polling: 5 });
+    keystrokes.push(await handle.jsonValue());
+    await page.waitForTimeout(100);
+  }
+  const sorted = [...keystrokes].sort((a, b) => a - b);
+  console.log(
+    `keystroke to list painted: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
+      `max ${sorted.at(-1).toFixed(1)} ms over ${sorted.length} keystrokes (target: under 50 ms)`,
+  );
+  await search.fill("");
+  await page.waitForFunction(
+    () => document.querySelector("tbody [data-cell=title]")?.textContent === "Track 1",
+  );
+
+  // ---- scrolling from top to bottom ----
+  const scroll = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const list = document.querySelector("[data-library-list]");
+        const longTasks = [];
+        const observer = new PerformanceObserver((entries) => {
+          for (const entry of entries.getEntries()) longTasks.push(entry.duration);
+        });
+        observer.observe({ type: "longtask" });
+        let frames = 0;
+        let worstFrame = 0;
+        let last = performance.now();
+        const step = () => {
+          const now = performance.now();
+          worstFrame = Math.max(worstFrame, now - last);
+          last = now;
+          frames++;
+          if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) {
+            setTimeout(() => {
+              observer.disconnect();
+              resolve({ frames, worstFrame, longTasks, height: list.scrollHeight });
+            }, 200);
+            return;
+          }
+          list.scrollTop += 600;
+          requestAnimationFrame(step);
+        };
+        requestAnimationFrame(step);
+      }),
+  );
+  console.log(
+    `scrolling ${scroll.height} px top to bottom in ${scroll.frames} frames: ` +
+      `${scroll.longTasks.length} long tasks` +
+      (scroll.longTasks.length ? `, longest ${Math.max(...scroll.longTasks).toFixed(0)} ms` : "") +
+      `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms)`,
+  );
+} finally {
+  await context.close();
+  await importer.close();
+  await host.stop();
+  profile.remove();
+  work.remove();
+}
