@@ -6,7 +6,7 @@ PAGE_STAMP := $(BUILD_DIR)/page.stamp
 PAGE_INPUTS := $(shell find ui resources -type f) package.json package-lock.json vite.config.ts \
 	tsconfig.json tsconfig.node.json
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup FORCE
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup bench-library FORCE
 
 setup:
 	@scripts/setup.sh
@@ -57,3 +57,8 @@ clean:
 # First start in the window (Xvfb) beside serve mode (Chromium): mapped, splash, interactive, import.
 bench-startup: build
 	@node bench/startup/run.mjs
+
+# The library at 10,000 tracks in Chromium against the host: import time and peak memory, the
+# stored document's size, keystroke-to-list time and long tasks while scrolling.
+bench-library: build
+	@node bench/library/run.mjs
