@@ -8,7 +8,8 @@
 // - when that import could not complete, the same tracks imported album by album (one scan per
 //   album folder, as an operator importing album folders would), with the same figures;
 // - the stored library document's size and the cover thumbnail files;
-// - from a keystroke in the search field to the updated list painted, per keystroke;
+// - from a keystroke in the search field to the updated list painted, per keystroke (each of
+//   them narrows or widens the rows in view, so each one's update is seen);
 // - long tasks while the list scrolls from top to bottom.
 // Targets: document under 4 MB, under 50 ms per keystroke, no long task over 50 ms while
 // scrolling, both processes under 2 GB during the import.
@@ -207,12 +208,14 @@ try {
       `thumbnails, ${mb(coverBytes)} in all`,
   );
 
-  // ---- keystrokes: each changes the first row, so each one's update is seen ----
+  // ---- keystrokes ----
   const search = page.getByPlaceholder("Search tracks, artists, albums…");
+  // Rows come in the scan's order (the directory listing's), so the first row is whichever.
+  const settled = () =>
+    page.waitForFunction(() => document.querySelectorAll("tbody tr[data-track-id]").length > 0);
   await search.fill("Track ");
-  await page.waitForFunction(
-    () => document.querySelector("tbody [data-cell=title]")?.textContent === "Track 1",
-  );
+  await settled();
+  await page.waitForTimeout(300);
   const keystrokes = [];
   for (const key of ["5", "8", "9", "0", "Backspace", "Backspace", "Backspace", "Backspace"]) {
     await page.evaluate(() => {
@@ -243,9 +246,8 @@ try {
       `max ${sorted.at(-1).toFixed(1)} ms over ${sorted.length} keystrokes (target: under 50 ms)`,
   );
   await search.fill("");
-  await page.waitForFunction(
-    () => document.querySelector("tbody [data-cell=title]")?.textContent === "Track 1",
-  );
+  await settled();
+  await page.waitForTimeout(300);
 
   // ---- scrolling from top to bottom ----
   const scroll = await page.evaluate(

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
 import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
-import { coverPicture, taggedTrack } from "../helpers/taggedAudio.mjs";
+import { coverPicture, taggedTrack, toneLibraryDocument } from "../helpers/taggedAudio.mjs";
 
 const files = makeTempDir("zelvano-library-");
 const music = join(files.dir, "music");
@@ -209,26 +209,12 @@ for (const carrier of carriers) {
   });
 }
 
-/** A stored library of tracks that point at tones on disk, as a host import leaves them. */
-function seededLibrary(dir) {
-  const seeds = [
-    ["t1", "Opening Fanfare", "Brass Unit", "Ceremony", 440],
-    ["t2", "Walk In", "DJ Ceremony", "Entrances", 550],
-    ["t3", "Anthem", "Choir", "Entrances", 660],
-    ["t4", "Break", "Band", "Intermission", 770],
-  ];
-  const tracks = seeds.map(([id, title, artist, album, frequency]) => ({
-    id,
-    title,
-    artist,
-    album,
-    durationSec: 3,
-    url: taggedTrack(join(dir, `${id}.wav`), { seconds: 3, frequency }),
-    source: "imported",
-    addedAt: 0,
-  }));
-  return JSON.stringify({ state: { tracks }, version: 0 });
-}
+const seeds = [
+  { id: "t1", title: "Opening Fanfare", artist: "Brass Unit", album: "Ceremony", frequency: 440 },
+  { id: "t2", title: "Walk In", artist: "DJ Ceremony", album: "Entrances", frequency: 550 },
+  { id: "t3", title: "Anthem", artist: "Choir", album: "Entrances", frequency: 660 },
+  { id: "t4", title: "Break", artist: "Band", album: "Intermission", frequency: 770 },
+];
 
 describe("the library in Chromium", () => {
   let page;
@@ -242,9 +228,19 @@ describe("the library in Chromium", () => {
   before(async () => {
     const storage = {
       ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
-      "zelvano-library-v2": seededLibrary(files.dir),
+      "zelvano-library-v2": toneLibraryDocument(files.dir, seeds),
     };
-    ({ page, host } = await openHostPage({ after: (end) => ends.push(end) }, { storage }));
+    const answers = join(files.dir, "answers-files.json");
+    const unreadable = join(files.dir, "unreadable.mp3");
+    writeFileSync(unreadable, "not an mp3 at all");
+    writeFileSync(
+      answers,
+      JSON.stringify([
+        [join(music, "a.mp3"), unreadable, join(music, "sub", "deeper", "plain.wav")],
+      ]),
+    );
+    const args = ["--dialog-answers", answers];
+    ({ page, host } = await openHostPage({ after: (end) => ends.push(end) }, { storage, args }));
     // Room for every row below the deck.
     await page.setViewportSize({ width: 1600, height: 1200 });
     await page.getByRole("button", { name: "Music", exact: true }).click();
@@ -361,5 +357,60 @@ describe("the library in Chromium", () => {
       "0:01",
       "0:01",
     ]);
+  });
+  it("imports files picked in the host's dialog, counting but leaving out one it cannot read", async () => {
+    await page.getByRole("button", { name: "Files", exact: true }).click();
+    await eventually(async () => (await titles()).length === 5, "two more tracks");
+    const tracks = (await stored("zelvano-library-v2")).tracks.slice(3);
+    assert.deepEqual(
+      tracks.map(({ title, artist, source, color }) => [title, artist, source, color]),
+      [
+        ["Red Song", "The Testers", "imported", "hsl(var(--primary))"],
+        // The colour of its place in the batch: the unreadable file was counted.
+        ["plain", "Unknown", "imported", "#22D3EE"],
+      ],
+    );
+  });
+
+  it("acts on the one track of a row's menu, and plays a covered card from its menu", async () => {
+    const menu = page.locator("[role=menu]");
+    const choose = async (title, item) => {
+      await row(title).click({ button: "right" });
+      await menu.getByRole("menuitem", { name: item }).click();
+    };
+    const ids = Object.fromEntries(
+      (await stored("zelvano-library-v2")).tracks.map((track) => [track.title, track.id]),
+    );
+    await choose("Green Song", "New Playlist with this Track");
+    await choose("Opening Fanfare", "Green Song");
+    await choose("my.live.take", "Add to Queue");
+    await choose("my.live.take", "Remove");
+    await eventually(async () => (await titles()).length === 4, "the track removed");
+    const { playlists, queue } = await stored("zelvano-playlists-v2");
+    assert.deepEqual(
+      playlists.map((list) => [list.name, list.items.map((item) => item.trackId)]),
+      [["Green Song", [ids["Green Song"], ids["Opening Fanfare"]]]],
+    );
+    // Removing a track leaves its queue entry in place.
+    assert.deepEqual(queue, [ids["my.live.take"]]);
+
+    await page.getByRole("button", { name: "Grid", exact: true }).click();
+    const card = (title) =>
+      page.locator("[data-view=MusicLibraryView] div[data-track-id]", { hasText: title });
+    await card("Green Song").waitFor();
+    assert.deepEqual(
+      [await card("Green Song").textContent(), await card("Green Song").locator("button").count()],
+      ["Green SongDrop Crew0:01", 0],
+    );
+    assert.match(await card("Opening Fanfare").textContent(), /^#1Opening Fanfare/);
+    await card("Green Song").click({ button: "right" });
+    assert.deepEqual(await menu.getByRole("menuitem").allTextContents(), ["Play", "Add to Queue"]);
+    await menu.getByRole("menuitem", { name: "Play" }).click();
+    await eventually(
+      async () => (await stored("zelvano-cues-v2"))?.currentTrackId === ids["Green Song"],
+      "Green Song on the deck",
+    );
+    await page.getByRole("button", { name: "List", exact: true }).click();
+    await row("Green Song").waitFor();
   });
 });

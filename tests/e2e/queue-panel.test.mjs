@@ -3,33 +3,19 @@
 // playlists made, filled, played, renamed and deleted, and the transition control.
 
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
-import { taggedTrack } from "../helpers/taggedAudio.mjs";
+import { toneLibraryDocument } from "../helpers/taggedAudio.mjs";
 
 const files = makeTempDir("zelvano-queue-");
 after(() => files.remove());
 
-function seededLibrary() {
-  const seeds = [
-    ["t1", "Opening Fanfare", "Brass Unit", 440],
-    ["t2", "Walk In", "DJ Ceremony", 550],
-    ["t3", "Anthem", "Choir", 660],
-    ["t4", "Break", "Band", 770],
-  ];
-  const tracks = seeds.map(([id, title, artist, frequency]) => ({
-    id,
-    title,
-    artist,
-    album: "Show",
-    durationSec: 3,
-    url: taggedTrack(join(files.dir, `${id}.wav`), { seconds: 3, frequency }),
-    source: "imported",
-    addedAt: 0,
-  }));
-  return JSON.stringify({ state: { tracks }, version: 0 });
-}
+const seeds = [
+  { id: "t1", title: "Opening Fanfare", artist: "Brass Unit", album: "Show", frequency: 440 },
+  { id: "t2", title: "Walk In", artist: "DJ Ceremony", album: "Show", frequency: 550 },
+  { id: "t3", title: "Anthem", artist: "Choir", album: "Show", frequency: 660 },
+  { id: "t4", title: "Break", artist: "Band", album: "Show", frequency: 770 },
+];
 
 describe("the queue and playlists panel", () => {
   let page;
@@ -41,7 +27,7 @@ describe("the queue and playlists panel", () => {
   before(async () => {
     const storage = {
       ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
-      "zelvano-library-v2": seededLibrary(),
+      "zelvano-library-v2": toneLibraryDocument(files.dir, seeds),
     };
     ({ page } = await openHostPage({ after: (end) => ends.push(end) }, { storage }));
     await page.setViewportSize({ width: 1600, height: 1200 });

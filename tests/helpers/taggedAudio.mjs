@@ -2,6 +2,7 @@
 // title, artist, album and, when asked, an embedded cover picture made by ffmpeg too.
 
 import { execFileSync } from "node:child_process";
+import { join } from "node:path";
 
 const ffmpeg = (...args) => execFileSync("ffmpeg", ["-v", "error", "-y", ...args]);
 
@@ -49,4 +50,22 @@ export function taggedTrack(
     ffmpeg(...tone, ...rate, ...tags, path);
   }
   return path;
+}
+
+/**
+ * A stored library document (the text under "zelvano-library-v2") of 3-second tones made in
+ * `dir`, one per seed {id, title, artist, album, frequency}, as a host import leaves them.
+ */
+export function toneLibraryDocument(dir, seeds) {
+  const tracks = seeds.map(({ id, title, artist, album = "", frequency }) => ({
+    id,
+    title,
+    artist,
+    album,
+    durationSec: 3,
+    url: taggedTrack(join(dir, `${id}.wav`), { seconds: 3, frequency }),
+    source: "imported",
+    addedAt: 0,
+  }));
+  return JSON.stringify({ state: { tracks }, version: 0 });
 }

@@ -29,8 +29,11 @@ describe("cover thumbnails", () => {
   });
 
   it("round-trips large pictures through Base64", () => {
-    const bytes = Uint8Array.from({ length: 300_001 }, (_, i) => (i * 7919) & 0xff);
-    expect(decodeDataUrl(`data:image/jpeg;base64,${bytesToBase64(bytes)}`)?.bytes).toEqual(bytes);
+    const bytes = new Uint8Array(300_001);
+    for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 7919) & 0xff;
+    const decoded = decodeDataUrl(`data:image/jpeg;base64,${bytesToBase64(bytes)}`)?.bytes;
+    // Compared as buffers: an element-wise deep equality of 300 KB is slow.
+    expect(decoded && Buffer.from(decoded).equals(Buffer.from(bytes))).toBe(true);
   });
 
   it("names a picture by its content: equal bytes share a name, a changed byte does not", () => {
