@@ -18,39 +18,14 @@ const loopbackIn = "Zelvano Loopback In";
 const loopbackOut = "Zelvano Loopback Out";
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
 
-/** Puts `items` in the page's local storage and loads the page again. */
-async function reloadWith(page, items) {
-  await page.evaluate((entries) => {
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-    window.__beforeReload = true;
-    setTimeout(() => location.reload(), 0);
-  }, items);
-  await page.waitFor(
-    () => !window.__beforeReload && document.querySelector("nav") !== null,
-    null,
-    "the page loaded again",
-  );
-}
-
 async function showMidiTab(page) {
-  await page.press("Control+,");
-  await page.waitFor(
-    () => {
-      const tab = [...document.querySelectorAll('[role="tab"]')].find(
-        (candidate) => candidate.textContent.trim() === "MIDI",
-      );
-      tab?.click();
-      return document.querySelector("[data-midi-devices]") !== null;
-    },
-    null,
-    "the MIDI tab",
-  );
+  await page.click({ role: "button", name: "Settings" });
+  await page.click({ role: "tab", name: "MIDI", exact: true });
+  await page.waitForTarget("[data-midi-devices]");
 }
 
-const signal = (page) =>
-  page.evaluate(() => document.querySelector("[data-midi-signal]")?.textContent ?? null);
-const deviceLine = (page) =>
-  page.evaluate(() => document.querySelector("[data-midi-devices]")?.textContent ?? null);
+const signal = (page) => page.text("[data-midi-signal]");
+const deviceLine = (page) => page.text("[data-midi-devices]");
 const stored = (page, key) =>
   page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state ?? null, key);
 
@@ -68,9 +43,8 @@ const sendIntoHost = (page, data) =>
 
 describe("MIDI in the window", () => {
   it("carries LED messages out and input in through the host's loopback ports", async (t) => {
-    const page = await openDriver("window", t, { args: ["--midi-loopback"] });
     const bank = [padRecord(0, { dataUrl: "/missing.wav" }), padRecord(1), padRecord(2)];
-    await reloadWith(page, {
+    const storage = {
       ...returningOperator(),
       "zelvano-pads-v3": storedDocument({ banks: [bank, bank, bank, bank], activeBank: 0 }),
       "zelvano-midi-v2": storedDocument({
@@ -95,7 +69,8 @@ describe("MIDI in the window", () => {
           },
         ],
       }),
-    });
+    };
+    const page = await openDriver("window", t, { args: ["--midi-loopback"], storage });
     await showMidiTab(page);
     assert.equal(await deviceLine(page), "1 connected device");
 
@@ -116,11 +91,7 @@ describe("MIDI in the window", () => {
     assert.equal(await signal(page), `${loopbackIn} • CC #7 • Ch 1 • Val 127`);
 
     // Learning in the window: the next control sent in is bound and listed.
-    await page.evaluate(() => {
-      const select = document.querySelector('select[aria-label="Add binding"]');
-      select.value = "sfx_vol_abs";
-      select.dispatchEvent(new Event("change", { bubbles: true }));
-    });
+    await page.fill('select[aria-label="Add binding"]', "sfx_vol_abs");
     assert.equal(await sendIntoHost(page, [0xb2, 10, 64]), "sent");
     await page.waitFor(
       () =>
@@ -164,26 +135,17 @@ describe("MIDI in the window", () => {
     t.after(files.remove);
     const config = join(files.dir, "asound.conf");
     writeFileSync(config, "");
-    process.env.ALSA_CONFIG_PATH = config;
-    let page;
-    try {
-      page = await openDriver("window", t);
-    } finally {
-      delete process.env.ALSA_CONFIG_PATH;
-    }
-    await reloadWith(page, returningOperator());
+    const page = await openDriver("window", t, {
+      env: { ALSA_CONFIG_PATH: config },
+      storage: returningOperator(),
+    });
     await showMidiTab(page);
     await page.waitFor(
       () => document.querySelector("[data-midi-devices]")?.textContent === "MIDI is not available",
       null,
       "the tab saying MIDI is not available",
     );
-    assert.equal(
-      await page.evaluate(() =>
-        document.querySelector('[role="switch"]').getAttribute("aria-checked"),
-      ),
-      "false",
-    );
+    assert.equal(await page.attribute({ role: "switch" }, "aria-checked"), "false");
     assert.equal(page.host.child.exitCode, null, "the host runs on");
   });
 });
