@@ -354,6 +354,109 @@ describe("decoded pad voices", () => {
     );
   });
 
+  it("duck music that fades out only down to the duck level, never lift it, and end in silence", async () => {
+    // A track of constant level 0.5 plays at full gain; at 0.2 s the operator's fade takes it
+    // to silence by 2.2 s. Pads (silent clips, so only the music is heard) duck it to 0.3.
+    const run = (script) =>
+      page.evaluate(async (script) => {
+        const { createMusicFade, MusicPlayer } = window.zelvanoPads;
+        const { offlineRig, sleep } = window.padsTest;
+        const rig = offlineRig({ seconds: 2.8, sampleRate: 12800, channels: 1 });
+        const { engine, context } = rig;
+        engine.setSfxBusVolume(0);
+        const track = context.createBuffer(1, 3 * 12800, 12800);
+        track.getChannelData(0).fill(0.5);
+        const silent = context.createBuffer(1, 12800, 12800);
+        const player = new MusicPlayer({
+          context: () => context,
+          musicInput: () => engine.mixer.musicInput(),
+          stopAllSfx: (fade) => engine.stopAllSfx(fade),
+          loadBuffer: async () => track,
+          detectTempo: async () => 0,
+          writeTempo: () => {},
+          requestFrame: () => 0,
+          cancelFrame: () => {},
+        });
+        player.volume = 1;
+        const fade = createMusicFade(() => player, engine.mixer);
+        const releaseCheck = () => sleep(300);
+        const actions = {
+          press: (pad) => engine.playSfx(silent, { attack: 0 }, "loop", pad),
+          release: async (pad) => {
+            engine.stopSfxByPadId(pad);
+            await releaseCheck();
+          },
+          fade: () => fade.fadeOut(),
+        };
+        rig.at(0, async () => {
+          const url = "constant.wav";
+          await player.load({ id: "t", title: "t", url, source: "user", bpm: 120 }, false);
+          player.play(true);
+        });
+        for (const [time, action, pad] of script) rig.at(time, () => actions[action](pad));
+        let stage = null;
+        rig.at(2.7, () => (stage = engine.mixer.buses.duckGain.gain.value));
+        const [music] = await rig.render();
+        fade.cancel();
+        return { music, stage };
+      }, script);
+    const fading = (t) => 0.5 * (Math.max(0, 2.2 - t) / 2);
+    const falling = (samples, from, what) => {
+      for (let i = Math.round(from * RATE) + 1; i < samples.length; i++) {
+        if (samples[i] > samples[i - 1] + 1e-4) {
+          assert.fail(
+            `${what} rises at ${(i / RATE).toFixed(4)} s: ${samples[i - 1]} to ${samples[i]}`,
+          );
+        }
+      }
+    };
+
+    // A pad pressed at 0.7 s, where the fade has 0.75 left, brings the music to 0.3 of its
+    // level (0.15), not 0.3 of the faded one; released at 1.2 s, it lets the fade run on. A
+    // pad pressed at 1.8 s, with the fade below the duck level, changes nothing.
+    const late = await run([
+      [0.2, "fade"],
+      [0.7, "press", "a"],
+      [1.2, "release", "a"],
+      [1.8, "press", "b"],
+      [2.0, "release", "b"],
+    ]);
+    const held = 0.15 / fading(0.7);
+    const lateCurve = (t) => (t < 0.2 ? 0.5 : t < 0.7 ? fading(t) : fading(t) * held);
+    // The filter in the track's chain rings for a few ms after the start.
+    const settled = Math.round(0.02 * RATE);
+    assertCurve(
+      late.music.slice(settled, Math.round(0.7 * RATE)),
+      (t) => lateCurve(t + settled / RATE),
+      "before the pad",
+      2e-3,
+    );
+    const afterAttack = Math.round(0.76 * RATE);
+    assertCurve(
+      late.music.slice(afterAttack),
+      (t) => lateCurve(t + afterAttack / RATE),
+      "after the duck",
+      2e-3,
+    );
+    falling(late.music, 0.2, "the fading music");
+    assert.ok(peak(late.music, 2.21, 2.8) < 1e-6, "silence after the fade");
+    assert.equal(late.stage, 1, "the duck stage is back at 1 after the fade");
+
+    // Pads ducking when the fade starts keep the music at 0.3 of its fading level to the end.
+    const early = await run([
+      [0.1, "press", "a"],
+      [0.2, "fade"],
+      [0.6, "release", "a"],
+    ]);
+    assertCurve(
+      early.music.slice(Math.round(0.2 * RATE)),
+      (t) => 0.3 * fading(t + 0.2),
+      "ducked before the fade",
+      2e-3,
+    );
+    falling(early.music, 0.2, "the ducked fading music");
+  });
+
   it("send to the shared reverb, whose return is heard after the clip ends", async () => {
     const tails = await page.evaluate(async (url) => {
       const { offlineRig } = window.padsTest;

@@ -1,6 +1,8 @@
 // Test-only bundle entry: puts the pad audio modules on the page for tests and benchmarks.
 import { getAudioContext } from "../../ui/audio/audioContext";
 import { mixer } from "../../ui/audio/mixer";
+import { createMusicFade } from "../../ui/control/musicFade";
+import { MusicPlayer } from "../../ui/music/musicPlayer";
 import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/audioLoader";
 import { padKey } from "../../ui/pads/padKey";
 import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";
@@ -9,10 +11,12 @@ import { offlineRender, sleep, waitFor } from "./offlineRender";
 
 window.zelvanoPads = {
   assetUrlOf,
+  createMusicFade,
   DECODE_FAILED,
   getAudioContext,
   loadAudioBuffer,
   mixer,
+  MusicPlayer,
   padKey,
   readAudioBytes,
   SfxEngine,

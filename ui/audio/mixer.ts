@@ -35,8 +35,17 @@ export type ChannelMeters = readonly [AnalyserNode, AnalyserNode];
 // The newest 128 samples of each channel per frame.
 const METER_FFT_SIZE = 128;
 
+/** The playing track's fade to silence, on the audio clock. */
+interface MusicFadeSpan {
+  from: number;
+  to: number;
+  /** The share of its unfaded level the track had at `from`: a fade may restart mid-fade. */
+  share: number;
+}
+
 export class Mixer {
   private graph: MixerBuses | null = null;
+  private musicFade: MusicFadeSpan | null = null;
   private meters: ChannelMeters | null = null;
   private reverbBuffer: AudioBuffer | null = null;
 
@@ -155,24 +164,72 @@ export class Mixer {
   /**
    * Moves the duck stage from wherever it is now to `level` over `seconds`, dropping what was
    * scheduled; nothing before the graph exists.
+   *
+   * While the playing track fades out on its own gain, the two multiply, so the stage gives
+   * way to the fade: a duck brings the music down to `level` of its unfaded level (not of
+   * what the fade has left, and not at all once the fade is below that), and nothing lifts
+   * the stage again before the fade has ended, so the music only falls and ends at silence.
+   * Then the stage goes on to `level`.
    */
   rampDuck(level: number, seconds: number): void {
     if (!this.graph) return;
     const param = this.graph.duckGain.gain;
     const t = this.context().currentTime;
+    const now = param.value;
     param.cancelScheduledValues(t);
-    param.setValueAtTime(param.value, t);
-    param.linearRampToValueAtTime(level, t + seconds);
+    param.setValueAtTime(now, t);
+    const fade = this.fadeAt(t);
+    if (!fade) {
+      param.linearRampToValueAtTime(level, t + seconds);
+      return;
+    }
+    const left = fadeShare(fade, t);
+    const held = Math.min(now, left > level ? level / left : 1);
+    let from = fade.to;
+    if (held < now) {
+      param.linearRampToValueAtTime(held, t + seconds);
+      from = Math.max(from, t + seconds);
+    }
+    param.setValueAtTime(held, from);
+    param.linearRampToValueAtTime(level, from + seconds);
   }
 
-  /** Ends ducking at once. */
+  /** Ends ducking at once; a track that starts plays unfaded, so a fade no longer counts. */
   clearDuck(): void {
+    this.musicFade = null;
     if (!this.graph) return;
     const param = this.graph.duckGain.gain;
     const t = this.context().currentTime;
     param.cancelScheduledValues(t);
     param.setValueAtTime(1, t);
   }
+
+  /**
+   * The playing track starts a linear fade to silence over `seconds` from now, from where it
+   * is (a fade that runs may be restarted); the duck stage composes with it.
+   */
+  musicFadeStarted(seconds: number): void {
+    if (!this.graph || !(seconds > 0)) return;
+    const t = this.context().currentTime;
+    const running = this.fadeAt(t);
+    this.musicFade = { from: t, to: t + seconds, share: running ? fadeShare(running, t) : 1 };
+  }
+
+  /** The fade is dropped: the track is stopped, paused or restarted. */
+  musicFadeEnded(): void {
+    this.musicFade = null;
+  }
+
+  /** The fade that runs at `t`, forgetting one that has ended. */
+  private fadeAt(t: number): MusicFadeSpan | null {
+    if (this.musicFade && t >= this.musicFade.to) this.musicFade = null;
+    return this.musicFade;
+  }
+}
+
+/** The share of its unfaded level a fading track has left at `t`. */
+function fadeShare(fade: MusicFadeSpan, t: number): number {
+  return (fade.share * (fade.to - t)) / (fade.to - fade.from);
 }
 
 /** The page's one mixer, on the shared audio context. */

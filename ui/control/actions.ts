@@ -10,7 +10,10 @@ import type { VolumeField } from "./volume";
 const boardTriggers: PadTriggers = { triggerPad, releasePad };
 
 /** The page's fade-out of the music, shared by every input. */
-export const musicFade = createMusicFade(() => (sfxEngine.musicGain ? musicPlayer : null));
+export const musicFade = createMusicFade(
+  () => (sfxEngine.musicGain ? musicPlayer : null),
+  sfxEngine.mixer,
+);
 
 export const { runAction, releasePadSlot } = createActionDispatcher({
   pads: boardTriggers,

@@ -1,14 +1,22 @@
 // The operator's fade-out of the music: the playing track falls to silence over two seconds,
 // then the player stops. The fade runs on the track's own gain, never on the music volume, so
-// the next track starts at the operator's level.
+// the next track starts at the operator's level; the duck stage is told of it, so pads
+// pressed meanwhile neither duck the fading music further nor lift it again.
 
 /** What the fade needs of the music player. */
 export interface FadingPlayer {
   /** The track's gain down to 0 over `seconds`; the track keeps playing, silent. */
   fadeOut(seconds: number): void;
   stop(): void;
+  getState(): string;
   /** The audio-clock time of the last (re)start of playback; a new start changes it. */
   readonly startedAt: number;
+}
+
+/** The music bus's duck stage, which composes with a fade it knows of. */
+export interface FadeAwareDuck {
+  musicFadeStarted(seconds: number): void;
+  musicFadeEnded(): void;
 }
 
 export const FADE_OUT_SECONDS = 2;
@@ -27,10 +35,10 @@ export interface MusicFade {
  * a new play, stop or fade can drop it; a track started meanwhile from anywhere (the deck, a
  * cue jump) is not stopped by it either.
  */
-export function createMusicFade(player: () => FadingPlayer | null): MusicFade {
+export function createMusicFade(player: () => FadingPlayer | null, duck: FadeAwareDuck): MusicFade {
   let timer: ReturnType<typeof setTimeout> | null = null;
 
-  const cancel = () => {
+  const dropTimer = () => {
     if (timer !== null) clearTimeout(timer);
     timer = null;
   };
@@ -39,15 +47,20 @@ export function createMusicFade(player: () => FadingPlayer | null): MusicFade {
     fadeOut() {
       const target = player();
       if (!target) return;
-      cancel();
+      dropTimer();
       target.fadeOut(FADE_OUT_SECONDS);
+      if (target.getState() === "playing") duck.musicFadeStarted(FADE_OUT_SECONDS);
       const fadedStart = target.startedAt;
       timer = setTimeout(() => {
         timer = null;
+        duck.musicFadeEnded();
         if (target.startedAt === fadedStart) target.stop();
       }, FADE_OUT_SECONDS * 1000);
     },
-    cancel,
+    cancel() {
+      if (timer !== null) duck.musicFadeEnded();
+      dropTimer();
+    },
     get running() {
       return timer !== null;
     },
