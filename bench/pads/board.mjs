@@ -18,7 +18,10 @@ const keys = "1234qwerasdfzxcv";
 const cleanups = [];
 const t = { after: (fn) => cleanups.push(fn) };
 
-/** Main-thread busy time of each frame (ms) while tracing for `seconds`. */
+/**
+ * Main-thread busy time of each frame (ms) while tracing for `seconds`: wall time, and the
+ * thread's own CPU time, which a busy machine's preemptions do not inflate.
+ */
 async function frameTimes(browser, page) {
   await browser.startTracing(page, { categories: ["toplevel", "blink"] });
   await page.waitForTimeout(seconds * 1000);
@@ -32,6 +35,7 @@ async function frameTimes(browser, page) {
     .sort((a, b) => a - b);
   const tasks = onMain.filter((e) => e.name === "ThreadControllerImpl::RunTask");
   const busy = frames.slice(0, -1).map(() => 0);
+  const cpu = frames.slice(0, -1).map(() => 0);
   for (const task of tasks) {
     let lo = 0;
     let hi = frames.length - 1;
@@ -41,10 +45,13 @@ async function frameTimes(browser, page) {
       if (frames[mid] <= task.ts) lo = mid;
       else hi = mid - 1;
     }
-    if (task.ts >= frames[0] && lo < busy.length) busy[lo] += task.dur / 1000;
+    if (task.ts >= frames[0] && lo < busy.length) {
+      busy[lo] += task.dur / 1000;
+      cpu[lo] += (task.tdur ?? task.dur) / 1000;
+    }
   }
   const interval = (frames.at(-1) - frames[0]) / 1000 / Math.max(1, frames.length - 1);
-  return { busy, interval };
+  return { busy, cpu, interval };
 }
 
 const quantile = (values, q) => {
@@ -148,6 +155,10 @@ try {
     console.log(
       `  ${name} main thread per frame: median ${ms(quantile(figures.busy, 0.5))}, ` +
         `p99 ${ms(quantile(figures.busy, 0.99))}   (${figures.busy.length} frames)`,
+    );
+    console.log(
+      `  ${" ".repeat(name.length)} its CPU time per frame:   median ${ms(quantile(figures.cpu, 0.5))}, ` +
+        `p99 ${ms(quantile(figures.cpu, 0.99))}`,
     );
   }
   console.log(

@@ -10,7 +10,6 @@ import { PadMeter } from "./PadMeter";
 import { PadWaveform } from "./PadWaveform";
 import { usePadPeaks } from "./usePadClip";
 import { usePress } from "./usePress";
-import { planVoice } from "./voiceMath";
 
 /** The sortable's handle bindings; only the drag grip carries them. */
 export interface DragHandleProps {
@@ -172,14 +171,7 @@ export function PadCell({
           <Marquee className="text-center text-xs font-semibold text-slate-100">{label}</Marquee>
         </div>
       )}
-      {active && (
-        <PadMeter
-          voiceKey={padKey(bankIndex, padId)}
-          showPlayhead={peaks !== null}
-          cycleMs={peaks ? planVoice(peaks.duration, settings, mode === "loop").durationMs : null}
-          loop={mode === "loop"}
-        />
-      )}
+      {active && <PadMeter voiceKey={padKey(bankIndex, padId)} showPlayhead={peaks !== null} />}
       {dragHandleProps && (
         <div className="absolute right-1.5 bottom-1.5 z-10 opacity-0 group-hover:opacity-100">
           <Tooltip label="Drag to reorder pad">

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
 import { levelOfKey, onPadLevels } from "./padLevels";
 import { CELL_METER_SEGMENTS, cellSegmentColor, cellSegmentLit } from "./padMeter";
-import { progressDrift } from "./progressSync";
+import { ProgressCanvas } from "./progressCanvas";
 
 const SEGMENTS = Array.from({ length: CELL_METER_SEGMENTS }, (_, t) => t);
 
@@ -18,46 +18,22 @@ export interface PadMeterProps {
   voiceKey: string;
   /** Whether the playhead line over the waveform is drawn. */
   showPlayhead: boolean;
-  /** One pass of the voice in ms, when known; the engine reports its progress against it. */
-  cycleMs: number | null;
-  loop: boolean;
 }
-
-/** Keyframes of the progress fill and the playhead over one pass. */
-const fillFrames = [{ transform: "scaleX(0)" }, { transform: "scaleX(1)" }];
-const headFrames = [{ transform: "translateX(0%)" }, { transform: "translateX(100%)" }];
 
 /**
  * The live parts of a sounding pad cell: its 14-segment meter, progress bar and playhead.
- * Mounted only while the pad sounds. The meter follows the engine's level every frame, and
- * only a segment that changes is written. Progress and playhead run as compositor animations
- * over the pass's known length, set to the engine's progress and set again only when they
- * drift from it (a retriggered pad starts over), so sixteen sounding pads cost the page no
- * layout or style work per frame.
+ * Mounted only while the pad sounds, and driven by the level reading of the shared frame loop
+ * without a React render: only a meter segment that changes is written, and the progress bar
+ * and playhead are drawn on one canvas, so sixteen sounding pads cost the page no layout,
+ * animation or layer work per frame.
  */
-export function PadMeter({ voiceKey, showPlayhead, cycleMs, loop }: PadMeterProps) {
+export function PadMeter({ voiceKey, showPlayhead }: PadMeterProps) {
   const segments = useRef<Array<HTMLDivElement | null>>([]);
-  const progressFill = useRef<HTMLDivElement>(null);
-  const playhead = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
 
   useEffect(() => {
     const lit: boolean[] = [];
-    const movers = [progressFill.current, playhead.current].filter(
-      (element): element is HTMLDivElement => element !== null,
-    );
-    const timing: KeyframeAnimationOptions = {
-      duration: cycleMs ?? 1,
-      iterations: loop ? Infinity : 1,
-      easing: "linear",
-      fill: "forwards",
-    };
-    const animations =
-      cycleMs === null
-        ? []
-        : movers.map((element) =>
-            element.animate(element === progressFill.current ? fillFrames : headFrames, timing),
-          );
-    let placed = false;
+    const progressCanvas = canvas.current ? new ProgressCanvas(canvas.current, showPlayhead) : null;
     const stop = onPadLevels((levels) => {
       const { level, progress } = levelOfKey(levels, voiceKey);
       SEGMENTS.forEach((t) => {
@@ -66,35 +42,16 @@ export function PadMeter({ voiceKey, showPlayhead, cycleMs, loop }: PadMeterProp
         if (element && lit[t] !== on) paintSegment(element, t, on);
         lit[t] = on;
       });
-      if (cycleMs === null) {
-        // Without the pass's length, the engine's progress is written each frame.
-        if (progressFill.current) progressFill.current.style.transform = `scaleX(${progress})`;
-        if (playhead.current) playhead.current.style.transform = `translateX(${progress * 100}%)`;
-        return;
-      }
-      const shown = Number(animations[0]?.currentTime ?? 0);
-      if (!placed || progressDrift(shown, progress, cycleMs, loop)) {
-        for (const animation of animations) animation.currentTime = progress * cycleMs;
-        placed = true;
-      }
+      progressCanvas?.draw(progress);
     });
     return () => {
       stop();
-      for (const animation of animations) animation.cancel();
+      progressCanvas?.dispose();
     };
-  }, [voiceKey, cycleMs, loop]);
+  }, [voiceKey, showPlayhead]);
 
   return (
     <>
-      {showPlayhead && (
-        <div className="pointer-events-none absolute inset-x-3 top-8 bottom-8">
-          <div
-            ref={playhead}
-            className="absolute inset-0 border-l border-white/80"
-            style={{ transform: "translateX(0%)" }}
-          />
-        </div>
-      )}
       <div
         data-pad-meter=""
         className="pointer-events-none absolute inset-x-2 bottom-6 flex h-1.5 items-end gap-0.5"
@@ -111,14 +68,12 @@ export function PadMeter({ voiceKey, showPlayhead, cycleMs, loop }: PadMeterProp
           />
         ))}
       </div>
-      <div className="pointer-events-none absolute inset-x-0 bottom-0 h-0.5 bg-bg-deeper">
-        <div
-          ref={progressFill}
-          data-progress=""
-          className="h-full origin-left bg-success"
-          style={{ transform: "scaleX(0)" }}
-        />
-      </div>
+      <div className="pointer-events-none absolute inset-x-0 bottom-0 h-0.5 bg-bg-deeper" />
+      <canvas
+        ref={canvas}
+        data-progress=""
+        className="pointer-events-none absolute inset-0 h-full w-full"
+      />
     </>
   );
 }
