@@ -10,7 +10,7 @@
 // - the stored library document's size and the cover thumbnail files;
 // - from a keystroke in the search field to the updated list painted, per keystroke (each of
 //   them narrows or widens the rows in view, so each one's update is seen);
-// - long tasks while the list scrolls from top to bottom.
+// - long tasks while the list scrolls from top to bottom (SCROLL_STEP px a frame, 200).
 // Targets: document under 4 MB, under 50 ms per keystroke, no long task over 50 ms while
 // scrolling, both processes under 2 GB during the import.
 // Run: make bench-library (ALBUMS, TRACKS, COVER_KB, HOST_LIMIT_GB change the fixture/limit).
@@ -38,6 +38,8 @@ const coverKB = Number(process.env.COVER_KB ?? 300);
 const hostLimitGB = Number(process.env.HOST_LIMIT_GB ?? 4);
 const total = albums * tracksPerAlbum;
 const giveUpMs = 30 * 60_000;
+/** Pixels per frame: a brisk wheel scroll, about 12,000 px/s at 60 frames a second. */
+const scrollStep = Number(process.env.SCROLL_STEP ?? 200);
 
 const mb = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MB`;
 
@@ -251,7 +253,7 @@ try {
 
   // ---- scrolling from top to bottom ----
   const scroll = await page.evaluate(
-    () =>
+    (scrollStep) =>
       new Promise((resolve) => {
         const list = document.querySelector("[data-library-list]");
         const longTasks = [];
@@ -274,14 +276,15 @@ try {
             }, 200);
             return;
           }
-          list.scrollTop += 600;
+          list.scrollTop += scrollStep;
           requestAnimationFrame(step);
         };
         requestAnimationFrame(step);
       }),
+    scrollStep,
   );
   console.log(
-    `scrolling ${scroll.height} px top to bottom in ${scroll.frames} frames: ` +
+    `scrolling ${scroll.height} px top to bottom, ${scrollStep} px a frame, in ${scroll.frames} frames: ` +
       `${scroll.longTasks.length} long tasks` +
       (scroll.longTasks.length ? `, longest ${Math.max(...scroll.longTasks).toFixed(0)} ms` : "") +
       `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms)`,

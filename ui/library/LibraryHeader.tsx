@@ -2,7 +2,6 @@
 
 import { Button, TextInput } from "../shell/controls";
 import { Icons } from "../shell/icons";
-import { useLibrary } from "../state/library";
 
 export type LibraryMode = "list" | "grid";
 
@@ -12,6 +11,8 @@ export interface LibraryHeaderProps {
   categories: string[];
   category: string;
   onCategory: (category: string) => void;
+  search: string;
+  onSearch: (text: string) => void;
   onFiles: () => void;
   onFolder: () => void;
 }
@@ -22,12 +23,11 @@ export function LibraryHeader({
   categories,
   category,
   onCategory,
+  search,
+  onSearch,
   onFiles,
   onFolder,
 }: LibraryHeaderProps) {
-  const search = useLibrary((state) => state.search);
-  const setSearch = useLibrary((state) => state.setSearch);
-
   return (
     <div className="flex shrink-0 items-center gap-3 border-b border-border px-4 py-3">
       <div className="flex items-center gap-2 text-slate-200">
@@ -42,7 +42,7 @@ export function LibraryHeader({
           icon={<Icons.Search size={14} />}
           placeholder="Search tracks, artists, albums…"
           value={search}
-          onChange={(event) => setSearch(event.target.value)}
+          onChange={(event) => onSearch(event.target.value)}
         />
       </div>
       <select

@@ -25,7 +25,7 @@ import {
 import { TRACK_IDS_TYPE, trackIdsPayload } from "../music/trackDrag";
 import { useLibrary, type Track } from "../state/library";
 import { usePlaylists } from "../state/playlists";
-import { askToConfirm } from "./confirmDialog";
+import { confirmDanger } from "../shell/confirmDanger";
 import { LibraryHeader, type LibraryMode } from "./LibraryHeader";
 import { LibraryEmpty, TrackGrid, TrackTable } from "./LibraryLists";
 import { ImportProgressLine } from "./ImportProgressLine";
@@ -33,6 +33,7 @@ import { SelectionBar } from "./SelectionBar";
 import { TrackMenu, type OpenTrackMenu, type TrackActions } from "./TrackMenu";
 import type { TrackItemHandlers } from "./TrackRow";
 import { useLibraryImports } from "./useLibraryImports";
+import { useLibrarySearch } from "./useLibrarySearch";
 
 const playTrack = (track: Track) => void loadAndPlay(musicPlayer, track.id);
 
@@ -57,7 +58,7 @@ const trackActions: TrackActions = {
 
 export function MusicLibraryView() {
   const tracks = useLibrary((state) => state.tracks);
-  const search = useLibrary((state) => state.search);
+  const [search, setSearch] = useLibrarySearch();
   const playlists = usePlaylists((state) => state.playlists);
   const [mode, setMode] = useState<LibraryMode>("list");
   const [category, setCategory] = useState(ALL_CATEGORY);
@@ -127,7 +128,7 @@ export function MusicLibraryView() {
       remove();
       return;
     }
-    askToConfirm({
+    confirmDanger({
       title: "Delete selected tracks?",
       description: `${ids.length} selected track${ids.length === 1 ? "" : "s"} will leave the library; ${hidden} of them ${hidden === 1 ? "is" : "are"} hidden by the current search or category.`,
       confirmLabel: "Delete",
@@ -154,6 +155,8 @@ export function MusicLibraryView() {
         categories={categories}
         category={category}
         onCategory={setCategory}
+        search={search}
+        onSearch={setSearch}
         onFiles={() =>
           isHostRuntime ? void imports.importViaHostFiles() : fileChooser.current?.click()
         }

@@ -4,7 +4,7 @@ import { useRef, useState } from "react";
 import { cn } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { usePlaylists, type Playlist } from "../state/playlists";
-import { askToConfirm } from "./confirmDialog";
+import { confirmDanger } from "../shell/confirmDanger";
 
 export interface PlaylistChooserProps {
   playlists: Playlist[];
@@ -87,7 +87,7 @@ export function PlaylistChooser({ playlists, shownId, onChosen }: PlaylistChoose
                 title="Delete Playlist"
                 className="flex h-7 w-7 items-center justify-center rounded text-slate-400 hover:text-danger"
                 onClick={() =>
-                  askToConfirm({
+                  confirmDanger({
                     title: "Delete playlist?",
                     description: `"${playlist.name}" and its ${playlist.items.length} entries will be removed. The tracks stay in the library.`,
                     confirmLabel: "Delete Playlist",

@@ -28,7 +28,7 @@ import { useDialog } from "../shell/dialog";
 import { Icons } from "../shell/icons";
 import { useLibrary, type Track } from "../state/library";
 import { usePlaylists, type Playlist } from "../state/playlists";
-import { askToConfirm } from "./confirmDialog";
+import { confirmDanger } from "../shell/confirmDanger";
 import { NewPlaylistForm } from "./NewPlaylistForm";
 import { PlaylistChooser } from "./PlaylistChooser";
 import { QueueRow } from "./QueueRow";
@@ -160,7 +160,7 @@ export function QueuePanel() {
 
   const clearQueue = () => {
     if (queue.length === 0) return;
-    askToConfirm({
+    confirmDanger({
       title: "Clear queue?",
       description: `All ${queue.length} entries leave the queue. The tracks stay in the library.`,
       confirmLabel: "Clear queue",

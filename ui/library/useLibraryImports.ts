@@ -9,7 +9,7 @@ import {
   type ImportProgress,
   type ImportResult,
 } from "../music/libraryImport";
-import { showMessage } from "./confirmDialog";
+import { showMessage } from "./messageDialog";
 
 export const idleProgress: ImportProgress = { done: 0, total: 0 };
 
