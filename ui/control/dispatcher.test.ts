@@ -6,6 +6,7 @@ import { useScenes, type Scene } from "../state/scenes";
 import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { createActionDispatcher, type MusicTransport, type RepeatMode } from "./dispatcher";
 import type { MusicFade } from "./musicFade";
+import { forgetLevelsBeforeMute } from "./volume";
 
 function fakePlayer() {
   let state = "stopped";
@@ -27,6 +28,7 @@ function fakePlayer() {
 }
 
 function setup({ withPlayer = true } = {}) {
+  forgetLevelsBeforeMute();
   const pads = { triggerPad: vi.fn(), releasePad: vi.fn() };
   const player = fakePlayer();
   const mixer = {
@@ -200,9 +202,18 @@ describe("volumes", () => {
     runAction("music_vol_down");
     runAction("music_vol_down");
     expect(useSettings.getState().musicVolume).toBe(0.85 - 0.05 - 0.05);
+  });
+
+  it("unmutes to the level the channel had before its mute, whichever control muted it", () => {
+    const { runAction, mixer } = setup();
+    useSettings.setState({ sfxVolume: 1, musicVolume: 0.2 });
     runAction("sfx_mute");
+    runAction("music_mute");
+    expect(useSettings.getState()).toMatchObject({ sfxVolume: 0, musicVolume: 0 });
+    runAction("music_mute");
     runAction("sfx_mute");
-    expect(useSettings.getState().sfxVolume).toBe(0.85);
+    expect(useSettings.getState()).toMatchObject({ sfxVolume: 1, musicVolume: 0.2 });
+    expect(mixer.setMusicVolume).toHaveBeenLastCalledWith(0.2);
   });
 });
 

@@ -87,7 +87,7 @@ for (const [prefix, field] of [
 ] as const) {
   volumeActions[`${prefix}_vol_up`] = [field, (current) => steppedVolume(current, 1)];
   volumeActions[`${prefix}_vol_down`] = [field, (current) => steppedVolume(current, -1)];
-  volumeActions[`${prefix}_mute`] = [field, (current) => toggledMute(current)];
+  volumeActions[`${prefix}_mute`] = [field, (current) => toggledMute(field, current)];
   volumeActions[`${prefix}_vol_abs`] = [field, (_current, value) => absoluteVolume(value)];
 }
 

@@ -6,7 +6,7 @@ export type VolumeField = "masterVolume" | "musicVolume" | "sfxVolume";
 
 /** One press of a volume key. */
 export const VOLUME_STEP = 0.05;
-/** What an unmute gives back; the level before the mute is not remembered. */
+/** What an unmute gives back when the level before the mute is not known. */
 export const UNMUTED_VOLUME = 0.85;
 /** The largest MIDI data value, which gives full volume. */
 export const MIDI_VALUE_MAX = 127;
@@ -16,9 +16,22 @@ export function steppedVolume(current: number, direction: 1 | -1): number {
   return Math.min(1, Math.max(0, current + direction * VOLUME_STEP));
 }
 
-/** Mute when anything is heard, else back to the unmuted level. */
-export function toggledMute(current: number): number {
-  return current > 0 ? 0 : UNMUTED_VOLUME;
+// The level each channel had when it was last muted, shared by the mixer's buttons and the
+// mute actions so that either one undoes the other's mute.
+const levelsBeforeMute = new Map<VolumeField, number>();
+
+/** Mute when anything is heard, else back to the level the channel had before its mute. */
+export function toggledMute(field: VolumeField, current: number): number {
+  if (current > 0) {
+    levelsBeforeMute.set(field, current);
+    return 0;
+  }
+  return levelsBeforeMute.get(field) ?? UNMUTED_VOLUME;
+}
+
+/** Forgets every remembered level, as at page load. */
+export function forgetLevelsBeforeMute(): void {
+  levelsBeforeMute.clear();
 }
 
 /** A controller's data value as a volume; undefined without a value (a key press). */

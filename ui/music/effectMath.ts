@@ -93,6 +93,16 @@ export function filterSetting(value: number, sampleRate: number): FilterSetting 
   return { type: v < 0.5 ? "lowpass" : "highpass", frequency, q: FILTER_Q };
 }
 
+/** Around the middle the knob reads "OFF"; values this close to 0.5 are 0.5, so the filter is off too. */
+export const FILTER_OFF_BELOW = 0.48;
+export const FILTER_OFF_ABOVE = 0.52;
+
+/** A knob value as the filter takes it: 0.48 to 0.52 become exactly 0.5, the rest stays in 0..1. */
+export function snapFilterValue(value: number): number {
+  const v = clamp(Number.isFinite(value) ? value : 0.5, 0, 1);
+  return v >= FILTER_OFF_BELOW && v <= FILTER_OFF_ABOVE ? 0.5 : v;
+}
+
 /**
  * The transfer curve that keeps the effects' return below full scale: exact up to half scale,
  * then bending smoothly towards 0.88, which it never passes however hot the feedback runs.

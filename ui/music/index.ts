@@ -6,9 +6,15 @@ export { MusicEffects } from "./musicEffects";
 export { MusicPlayer } from "./musicPlayer";
 export type { PlayerDeps } from "./musicPlayer";
 export { musicPlayer } from "./player";
-export { loadAndPlay, startPlayerController, usePlayerStatus } from "./playerController";
+export {
+  applyFilter,
+  loadAndPlay,
+  loadErrorLine,
+  startPlayerController,
+  usePlayerStatus,
+} from "./playerController";
 export type { PlayerStatus } from "./playerController";
-export { toPlayerTrack, toQueuedPlayerTrack } from "./playerTrack";
+export { toPlayerTrack } from "./playerTrack";
 export type {
   CueRecord,
   LoopRecord,

@@ -93,6 +93,11 @@ export class MusicPlayer {
   transitionMode: TransitionMode = "none";
   transitionDuration = 2;
   crossfadeStarted = false;
+  /**
+   * Set when the entry at the queue position was chosen but not loaded (a Next with automatic
+   * advance off): the next automatic advance plays that entry instead of stepping past it.
+   */
+  nextEntryMarked = false;
 
   loopRegion: LoopRecord | null = null;
   scratchWasPlaying = false;
@@ -154,6 +159,7 @@ export class MusicPlayer {
    */
   async load(track: PlayerTrack, autoplay = false): Promise<void> {
     const generation = ++this.loadGeneration;
+    this.nextEntryMarked = false;
     const crossfade = this.canCrossfade(autoplay);
     if (!crossfade) this.stop();
 
@@ -547,9 +553,15 @@ export class MusicPlayer {
 
   prev(): void {
     if (this.queue.length === 0) return;
+    this.nextEntryMarked = false;
     this.queueIndex = previousIndex(this.queue.length, this.queueIndex);
     const id = this.queue[this.queueIndex];
     if (id !== undefined) this.events.onQueueAdvance?.(id, this.queueIndex, false);
+  }
+
+  /** The entry at the queue position is the one the end of the playing track moves to. */
+  markNextEntry(): void {
+    this.nextEntryMarked = true;
   }
 
   /** Moves to the next entry and announces it; the listener loads it. */
@@ -557,6 +569,12 @@ export class MusicPlayer {
     if (this.queue.length === 0) {
       if (manual) this.events.onTrackEnd?.();
       return null;
+    }
+    const marked = this.nextEntryMarked && !manual ? this.queue[this.queueIndex] : undefined;
+    if (marked !== undefined) {
+      this.nextEntryMarked = false;
+      this.events.onQueueAdvance?.(marked, this.queueIndex, false);
+      return marked;
     }
     const step = nextIndex(
       this.queue.length,

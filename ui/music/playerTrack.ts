@@ -3,9 +3,12 @@
 import type { Track } from "../state/library";
 import type { PlayerTrack } from "./playerTypes";
 
-/** What the library, queue and playlist rows hand to the player; no grid offset. */
+/**
+ * What every entry point (deck, library, queue and playlist rows) hands to the player. The grid
+ * offset travels with it, so the beat grid and snapping match wherever the track was started.
+ */
 export function toPlayerTrack(track: Track): PlayerTrack {
-  return {
+  const playerTrack: PlayerTrack = {
     id: track.id,
     title: track.title,
     artist: track.artist,
@@ -17,11 +20,6 @@ export function toPlayerTrack(track: Track): PlayerTrack {
     url: track.url,
     source: track.source,
   };
-}
-
-/** The deck's queue loader passes the grid offset too. */
-export function toQueuedPlayerTrack(track: Track): PlayerTrack {
-  const playerTrack = toPlayerTrack(track);
   if (track.gridOffset !== undefined) playerTrack.gridOffset = track.gridOffset;
   return playerTrack;
 }

@@ -1,12 +1,4 @@
-// Empty stand-ins for the views of the music player that are not
-// built yet; each keeps its place in the layout and is replaced by the real view of its name.
-
-function EmptyView({ name }: { name: string }) {
-  return <div data-placeholder={name} />;
-}
+// The music library's views, under the names the app root lays out.
 
 export { MusicLibraryView } from "../library/MusicLibraryView";
-// The deck bar is not built yet: its instruments stand in its place.
-export { DeckViews as PlayerDeck } from "../deck/DeckViews";
 export { QueuePanel } from "../library/QueuePanel";
-export const MixerBar = () => <EmptyView name="MixerBar" />;

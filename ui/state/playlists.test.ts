@@ -29,7 +29,7 @@ describe("the stored playlists document", () => {
     );
   });
 
-  it("comes back with the queue, its position and a playing flag that was saved as true", async () => {
+  it("comes back with the queue and its position, and a saved playing flag cleared", async () => {
     state().setQueue(["a", "b", "c"], 2);
     state().setIsPlaying(true);
     const id = state().createPlaylist("Warm-up");
@@ -38,7 +38,7 @@ describe("the stored playlists document", () => {
     expect(state()).toMatchObject({
       queue: ["a", "b", "c"],
       queueIndex: 2,
-      isPlaying: true,
+      isPlaying: false,
       activePlaylistId: id,
     });
   });

@@ -117,6 +117,8 @@ function normalisePlaylists(state: PlaylistsState): PlaylistsState {
     panelMode: state.panelMode === "playlist" ? "playlist" : "queue",
     queue,
     queueIndex: isIndex(queueIndex) && queueIndex < queue.length ? queueIndex : -1,
+    // Nothing plays when the page starts, whatever the last run stored.
+    isPlaying: false,
   };
 }
 

@@ -1,0 +1,396 @@
+// The deck bar and the mixer bar in the real app, in Chromium against the real host: tracks
+// made with sox, started from the deck's own buttons; transport, times and tooltips, the auto
+// loop, the filter and the effect heard on the master meter, the queue moving on behind the
+// settings screen, a removed file, the mixer's mute and Stop All. The restart and the removed
+// file also run in the WebKitGTK window.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { eventually, openPage, startHost } from "../helpers/host.mjs";
+import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+
+const settings = {
+  hasSeenWelcome: true,
+  hasLoadedDefaultScene: true,
+  quantizeEnabled: true,
+  vinylStartTime: 0,
+  vinylStopTime: 0,
+  musicVolume: 0.2,
+  // A quiet channel still lights the meter; the meter reads the master output.
+  masterVolume: 1,
+};
+
+const tone = (path, seconds, frequency) => {
+  execFileSync(
+    "sox",
+    ["-n", "-r", "44100", "-c", "2", path, "synth", String(seconds), "sine"].concat([
+      String(frequency),
+      "vol",
+      "0.9",
+    ]),
+  );
+  return path;
+};
+
+const libraryTrack = (id, url, extra = {}) => ({
+  id,
+  title: id,
+  artist: "",
+  album: "",
+  durationSec: 0,
+  url,
+  source: "imported",
+  addedAt: 0,
+  ...extra,
+});
+
+const storedDocument = (state) => JSON.stringify({ state, version: 0 });
+
+let page;
+
+const stored = (key) =>
+  page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
+const loadedTrack = async () => (await stored("zelvano-cues-v2"))?.currentTrackId;
+const isPlaying = async () => (await stored("zelvano-playlists-v2")).isPlaying;
+const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
+
+const button = (name) => page.getByRole("button", { name, exact: true });
+const text = (testId) => page.getByTestId(testId).textContent();
+/** Seconds shown by the elapsed-time corner. */
+const elapsedSeconds = async () => {
+  const [minutes, seconds] = (await text("elapsed-time")).split(":").map(Number);
+  return minutes * 60 + seconds;
+};
+
+/** The tooltip a rest on the element shows. */
+async function tooltipOf(locator) {
+  await locator.hover();
+  const bubble = page.getByRole("tooltip");
+  await bubble.waitFor();
+  const label = await bubble.textContent();
+  await page.mouse.move(0, 0);
+  await bubble.waitFor({ state: "detached" });
+  return label;
+}
+
+/** Lit pixels of both master meter bars: a measure of the output level. */
+const meterLit = () =>
+  page.evaluate(() =>
+    ["L", "R"].reduce((sum, label) => {
+      const canvas = document.querySelector(`[data-testid=meter-${label}]`);
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      let lit = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
+      return sum + lit;
+    }, 0),
+  );
+
+/** Drags a knob's dial by `dy` pixels (negative is up). */
+async function dragKnob(testId, dy) {
+  const dial = page.getByTestId(testId).locator(".cursor-ns-resize");
+  const box = await dial.boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x, y + dy / 2);
+  await page.mouse.move(x, y + dy);
+  await page.mouse.up();
+}
+
+/** Presses the overview at a share of its width, which seeks there. */
+async function seekTo(share) {
+  const box = await page.getByTestId("overview-waveform").boundingBox();
+  await page.mouse.move(box.x + box.width * share, box.y + box.height / 2);
+  await page.mouse.down();
+  await sleep(100); // held as a person holds it, over a few display frames
+  await page.mouse.up();
+  await page.mouse.move(0, 0);
+}
+
+before(async (t) => {
+  const host = await startHost();
+  t.after(host.stop);
+  const dir = host.dataHome;
+  const removed = tone(join(dir, "gone.wav"), 1, 440);
+  const documents = {
+    "zelvano-cleaned-v2": "true",
+    "zelvano-settings-v2": storedDocument(settings),
+    "zelvano-library-v2": storedDocument({
+      tracks: [
+        libraryTrack("short", tone(join(dir, "short.wav"), 2, 1000), { bpm: 120 }),
+        libraryTrack("tone", tone(join(dir, "tone.wav"), 30, 1000), { bpm: 120, gridOffset: 0 }),
+        libraryTrack("gone", removed),
+      ],
+    }),
+    "zelvano-playlists-v2": storedDocument({ queue: ["short", "tone", "gone"], queueIndex: -1 }),
+  };
+  execFileSync("rm", [removed]);
+  const opened = await openPage(host.url, { storage: documents });
+  t.after(opened.close);
+  page = opened.page;
+  await page.waitForSelector("[data-view=PlayerDeck]");
+});
+
+describe("the deck bar", () => {
+  it("shows an empty deck until a track loads", async () => {
+    const nowPlaying = await text("now-playing");
+    assert.match(nowPlaying, /No track loaded/);
+    assert.match(nowPlaying, /Click a track in the library or press Ctrl\+1/);
+    assert.equal(await text("deck-tempo"), "-- BPM · 0:00");
+    assert.equal(await page.getByTestId("elapsed-time").count(), 0);
+    assert.equal(await page.getByTestId("remaining-time").count(), 0);
+    assert.equal(await tooltipOf(button("Play (Space)")), "Play (Space)");
+    assert.equal(await button("Play (Space)").isDisabled(), true);
+  });
+
+  it("moves on to the next queue entry while the settings screen is open", async () => {
+    await button("Next").click();
+    await eventually(async () => (await loadedTrack()) === "short", "the first entry playing");
+    await page.getByRole("button", { name: "Settings" }).first().click();
+    await page.waitForSelector("[data-view=SettingsView]");
+    assert.equal(await page.locator("[data-view=PlayerDeck]").count(), 0);
+    await eventually(
+      async () => (await loadedTrack()) === "tone" && (await isPlaying()),
+      "the second entry playing behind the settings",
+    );
+    assert.equal((await stored("zelvano-playlists-v2")).queueIndex, 1);
+    await page.getByRole("button", { name: "Pads" }).first().click();
+    await page.waitForSelector("[data-view=PlayerDeck]");
+    assert.match(await text("now-playing"), /tone/);
+    await button("Pause (Space)").waitFor();
+  });
+
+  it("plays, pauses, seeks and stops with the right tooltips and time labels", async () => {
+    assert.equal(await text("deck-tempo"), "120 BPM · 0:30");
+    assert.equal(await tooltipOf(button("Pause (Space)")), "Pause (Space)");
+    for (const name of ["Previous", "Next", "Stop"]) {
+      assert.equal(await tooltipOf(button(name)), name);
+    }
+    await eventually(async () => (await elapsedSeconds()) >= 1, "the elapsed time counting");
+
+    await button("Pause (Space)").click();
+    await button("Play (Space)").waitFor();
+    await eventually(async () => (await isPlaying()) === false, "the pause");
+    const pausedAt = await text("elapsed-time");
+    await sleep(1200);
+    assert.equal(await text("elapsed-time"), pausedAt);
+
+    await button("Play (Space)").click();
+    await button("Pause (Space)").waitFor();
+    await seekTo(0.5);
+    const seeked = await eventually(async () => {
+      const at = await elapsedSeconds();
+      return at >= 14 ? at : null;
+    }, "the seek to the middle");
+    assert.ok(seeked <= 17, `elapsed ${seeked} s`);
+    const remaining = Number((await text("remaining-time")).split(":")[1]);
+    assert.ok(remaining >= 12 && remaining <= 16, `remaining ${remaining} s`);
+
+    await button("Stop").click();
+    await button("Play (Space)").waitFor();
+    await eventually(
+      async () => (await text("elapsed-time")) === "0:00",
+      "the stop going back to 0:00",
+    );
+    assert.equal(await text("remaining-time"), "-0:30");
+  });
+
+  it("keeps a 4-bar auto loop at 120 BPM under 0:08, and clamps a longer one to the track", async () => {
+    await button("Stop").click(); // a new loop starts at the play head: here 0:00
+    const loop = button("Activate loop");
+    assert.equal(await loop.textContent(), "4");
+    await loop.click();
+    await button("Deactivate loop").waitFor();
+    const autoLoops = async () => (await stored("zelvano-cues-v2")).loopsByTrack.tone ?? [];
+    assert.deepEqual(
+      (await autoLoops()).map(({ start, end, name, color }) => ({ start, end, name, color })),
+      [{ start: 0, end: 8, name: "Auto 4 Bars", color: "#38bdf8" }],
+    );
+
+    await button("Play (Space)").click();
+    await seekTo(6.5 / 30);
+    let latest = 0;
+    let wrapped = false;
+    const until = Date.now() + 3500;
+    while (Date.now() < until) {
+      const at = await elapsedSeconds();
+      assert.ok(at < 8, `elapsed ${at} s inside an 8 s loop`);
+      if (at < latest) wrapped = true;
+      latest = at;
+      await sleep(100);
+    }
+    assert.ok(wrapped, "the play head went round the loop");
+
+    // 8, 16, then 32 bars: 64 s of a 30 s track ends at the track's end, from the same start.
+    for (const bars of ["8", "16", "32"]) {
+      await button("Longer loop").click();
+      await eventually(async () => (await button("Deactivate loop").textContent()) === bars);
+    }
+    const [longest] = await autoLoops();
+    assert.deepEqual(
+      { start: longest.start, end: longest.end, name: longest.name },
+      { start: 0, end: 30, name: "Auto 32 Bars" },
+    );
+    await button("Deactivate loop").click();
+    await button("Activate loop").waitFor();
+    assert.deepEqual(await autoLoops(), []);
+    assert.equal(await button("Activate loop").textContent(), "32");
+  });
+
+  it("filters the music down to LPF and back to OFF with a double-click", async () => {
+    await eventually(async () => (await meterLit()) > 0, "the meter lit");
+    const open = await meterLit();
+    const label = () => page.getByTestId("filter-knob").locator("span.font-mono").textContent();
+    assert.equal(await label(), "OFF");
+    await dragKnob("filter-knob", 300);
+    assert.equal(await label(), "LPF");
+    await eventually(async () => (await meterLit()) < open / 2, "the meter lowered by the filter");
+    await page.getByTestId("filter-knob").locator(".cursor-ns-resize").dblclick();
+    assert.equal(await label(), "OFF");
+    await eventually(async () => (await meterLit()) >= open * 0.8, "the meter back up");
+  });
+
+  it("takes the effect's switch, type, beat and depth into the music", async () => {
+    const effectSwitch = page.getByRole("switch", { name: "Effect" });
+    const beat = () => page.getByTestId("effect-beat").locator("span.font-mono").textContent();
+    const depth = () => page.getByTestId("effect-depth").locator("span.font-mono").textContent();
+    assert.equal(await tooltipOf(page.getByTestId("effect-beat")), "Effect Beat/Rate");
+    assert.equal(await tooltipOf(page.getByTestId("effect-depth")), "Effect Depth (Dry/Wet)");
+
+    await dragKnob("effect-beat", 300);
+    assert.equal(await beat(), "1/8");
+    await dragKnob("effect-beat", -75); // half the travel: the fourth beat
+    assert.equal(await beat(), "3/4");
+    await dragKnob("effect-beat", 300);
+    await dragKnob("effect-depth", 300);
+    assert.equal(await depth(), "0%");
+
+    // Echo out cuts the music and lets its echo die away: a short beat and no depth, quickly.
+    await effectSwitch.click();
+    await page.getByLabel("Effect type").selectOption("echo-out");
+    assert.equal(await effectSwitch.getAttribute("aria-checked"), "false", "a new type is off");
+    await effectSwitch.click();
+    assert.equal(await effectSwitch.getAttribute("aria-checked"), "true");
+    await sleep(3500);
+    assert.equal(await meterLit(), 0, "echo out at depth 0 has died away");
+
+    await effectSwitch.click();
+    await eventually(async () => (await meterLit()) > 0, "the music back with the effect off");
+    await dragKnob("effect-depth", -300);
+    assert.equal(await depth(), "100%");
+    await page.getByTestId("effect-depth").locator(".cursor-ns-resize").dblclick();
+    assert.equal(await depth(), "50%");
+    await dragKnob("effect-depth", -300);
+    await effectSwitch.click();
+    await sleep(3500);
+    assert.ok((await meterLit()) > 0, "echo out at full depth still sounds");
+    await effectSwitch.click();
+
+    const { effectOn, effectType, effectBeat, effectDepth } = await stored("zelvano-settings-v2");
+    assert.deepEqual(
+      { effectOn, effectType, effectBeat, effectDepth },
+      { effectOn: false, effectType: "echo-out", effectBeat: 0.125, effectDepth: 1 },
+    );
+  });
+
+  it("mutes and unmutes the music back to 20 %, and Stop All stops the music", async () => {
+    const music = page.getByRole("group", { name: "Music Volume" });
+    assert.match(await music.textContent(), /20%/);
+    await music.getByRole("button", { name: "Mute Music Volume" }).click();
+    assert.match(await music.textContent(), /0%/);
+    assert.equal((await stored("zelvano-settings-v2")).musicVolume, 0);
+    await music.getByRole("button", { name: "Unmute Music Volume" }).click();
+    assert.match(await music.textContent(), /20%/);
+    assert.equal((await stored("zelvano-settings-v2")).musicVolume, 0.2);
+
+    assert.equal(await isPlaying(), true);
+    await button("Stop All").click();
+    await eventually(async () => (await isPlaying()) === false, "Stop All stopping the music");
+    await eventually(async () => (await text("elapsed-time")) === "0:00", "back at the start");
+  });
+
+  it("shows an error line for a track whose file was removed, and Play stays off", async () => {
+    await button("Next").click();
+    await page.getByRole("alert").filter({ hasText: "Could not load gone" }).waitFor();
+    assert.match(await text("now-playing"), /gone/);
+    assert.equal(await button("Play (Space)").isDisabled(), true);
+    assert.equal(await isPlaying(), false);
+  });
+});
+
+// ---- across a restart and a removed file, on both carriers ---------------------------------
+
+after(() => stopDesktop());
+
+for (const carrier of carriers) {
+  describe(`the deck across the host in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    it("shows nothing playing after a restart that stored isPlaying, and names a removed file", async (t) => {
+      let driver = await openDriver(carrier, t);
+      const dir = driver.host.dataHome;
+      const removed = tone(join(dir, "removed.wav"), 1, 440);
+      execFileSync("rm", [removed]);
+      const seed = (entries) =>
+        driver.evaluate((documents) => {
+          for (const [key, value] of Object.entries(documents)) localStorage.setItem(key, value);
+        }, entries);
+      const splashGone = () =>
+        driver.waitFor(
+          () => document.querySelector("[data-splash]")?.getAttribute("aria-hidden") === "true",
+          null,
+          "the splash to fade",
+        );
+      await splashGone();
+      // A returning operator with the removed file in the library; loaded by a reload, so the
+      // page's own stores hold them and write nothing else over them.
+      await seed({
+        "zelvano-cleaned-v2": "true",
+        "zelvano-settings-v2": storedDocument({
+          hasSeenWelcome: true,
+          hasLoadedDefaultScene: true,
+        }),
+        "zelvano-library-v2": storedDocument({ tracks: [libraryTrack("removed", removed)] }),
+      });
+      await driver.evaluate(() => location.reload());
+      await splashGone();
+      // The last run ended while playing: written behind the page's back, just before quitting.
+      await seed({
+        "zelvano-playlists-v2": storedDocument({
+          queue: ["removed"],
+          queueIndex: -1,
+          isPlaying: true,
+        }),
+      });
+      // Quit as the operator does, so the window's web view writes its storage out.
+      await driver.click('header button[aria-label="Close"]');
+      await driver.waitFor(() => !!document.querySelector('[role="dialog"]'), null, "the question");
+      const quitting = driver.clickButton("Quit Zelvano").catch((error) => error);
+      await eventually(() => driver.host.child.exitCode !== null, `the host to end (${quitting})`);
+      driver = await driver.relaunch();
+      await splashGone();
+      const playingState = () =>
+        driver.evaluate(() => ({
+          stored: JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying,
+          pause: document.querySelector('button[aria-label="Pause (Space)"]') !== null,
+          play: document.querySelector('button[aria-label="Play (Space)"]') !== null,
+        }));
+      await driver.waitFor(
+        () => document.querySelector("[data-view=PlayerDeck]") !== null,
+        null,
+        "the deck",
+      );
+      assert.deepEqual(await playingState(), { stored: false, pause: false, play: true });
+
+      await driver.click('button[aria-label="Next"]');
+      const line = await driver.waitFor(
+        () => document.querySelector("[data-view=PlayerDeck] [role=alert]")?.textContent,
+        null,
+        "the error line",
+      );
+      assert.equal(line, "Could not load removed");
+      assert.deepEqual(await playingState(), { stored: false, pause: false, play: true });
+    });
+  });
+}

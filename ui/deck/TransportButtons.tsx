@@ -1,0 +1,60 @@
+// Previous, play/pause, next and stop of the music player.
+
+import type { ReactNode } from "react";
+import { musicPlayer, usePlayerStatus } from "../music";
+import { Tooltip } from "../shell/controls";
+import { Icons } from "../shell/icons";
+
+function TransportButton({
+  label,
+  onClick,
+  children,
+}: {
+  label: string;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <Tooltip label={label}>
+      <button
+        type="button"
+        aria-label={label}
+        onClick={onClick}
+        className="flex h-11 w-11 items-center justify-center rounded-lg border border-border bg-bg-elevated text-slate-200 transition-colors hover:bg-border hover:text-white"
+      >
+        {children}
+      </button>
+    </Tooltip>
+  );
+}
+
+export function TransportButtons() {
+  const playing = usePlayerStatus((status) => status.state === "playing");
+  // A track without decoded audio cannot start; the button does not pretend it can.
+  const startable = usePlayerStatus((status) => status.playable);
+  const playLabel = playing ? "Pause (Space)" : "Play (Space)";
+  return (
+    <div className="flex items-center gap-2">
+      <TransportButton label="Previous" onClick={() => musicPlayer.prev()}>
+        <Icons.SkipBack size={18} />
+      </TransportButton>
+      <Tooltip label={playLabel}>
+        <button
+          type="button"
+          aria-label={playLabel}
+          disabled={!playing && !startable}
+          onClick={() => (playing ? musicPlayer.pause() : musicPlayer.play())}
+          className="flex h-14 w-14 items-center justify-center rounded-full bg-gradient-to-br from-primary-highlight to-primary text-white shadow-glow transition-opacity disabled:cursor-not-allowed disabled:opacity-40"
+        >
+          {playing ? <Icons.Pause size={24} /> : <Icons.Play size={25} />}
+        </button>
+      </Tooltip>
+      <TransportButton label="Next" onClick={() => musicPlayer.next()}>
+        <Icons.SkipForward size={18} />
+      </TransportButton>
+      <TransportButton label="Stop" onClick={() => musicPlayer.stop()}>
+        <Icons.Stop size={15} />
+      </TransportButton>
+    </div>
+  );
+}
