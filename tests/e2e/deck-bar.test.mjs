@@ -321,6 +321,61 @@ describe("the deck bar", () => {
   });
 });
 
+describe("the queue from the deck's buttons", () => {
+  /** The page again with these settings and this queue, no entry current. */
+  async function reloadWith(changes, queue) {
+    await page.evaluate(
+      (entries) => {
+        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+      },
+      {
+        "zelvano-settings-v2": storedDocument({ ...settings, ...changes }),
+        "zelvano-playlists-v2": storedDocument({ queue, queueIndex: -1 }),
+      },
+    );
+    await page.reload();
+    await page.waitForSelector("[data-view=PlayerDeck]");
+  }
+
+  /** Previous from no entry goes to the last one, then back one at a time; each loads at once. */
+  async function previousTo(trackId) {
+    await button("Previous").click();
+    await eventually(
+      async () => (await loadedTrack()) === trackId && (await isPlaying()),
+      `${trackId} playing`,
+    );
+  }
+
+  it("with automatic advance off, Next marks the entry that the end of the track plays", async () => {
+    await reloadWith({ autoNext: false }, ["gone", "short", "tone"]);
+    await previousTo("tone");
+    await previousTo("short"); // two seconds long
+    await button("Next").click();
+    await eventually(
+      async () => (await stored("zelvano-playlists-v2")).queueIndex === 2,
+      "the queue position on the marked entry",
+    );
+    assert.equal(await loadedTrack(), "short", "Next loads nothing with automatic advance off");
+    assert.equal(await isPlaying(), true);
+    await eventually(
+      async () => (await loadedTrack()) === "tone" && (await isPlaying()),
+      "the marked entry playing after the end of the track",
+    );
+  });
+
+  it("a faded Next's delayed load gives way to a newer one", async () => {
+    await reloadWith({ transitionMode: "fade" }, ["gone", "tone", "short"]);
+    await previousTo("short");
+    // short lies wholly inside its own 2 s transition: Previous still wins over its advance.
+    await previousTo("tone");
+    await button("Next").click(); // fades, and would load short 1.9 s later
+    await button("Previous").click(); // tone again, at once
+    await sleep(2500);
+    assert.equal(await loadedTrack(), "tone");
+    assert.equal(await isPlaying(), true);
+  });
+});
+
 // ---- across a restart and a removed file, on both carriers ---------------------------------
 
 after(() => stopDesktop());
@@ -336,13 +391,20 @@ for (const carrier of carriers) {
         driver.evaluate((documents) => {
           for (const [key, value] of Object.entries(documents)) localStorage.setItem(key, value);
         }, entries);
-      const splashGone = () =>
-        driver.waitFor(
-          () => document.querySelector("[data-splash]")?.getAttribute("aria-hidden") === "true",
-          null,
-          "the splash to fade",
+      // A page that has started and shows its deck, not the one a reload is replacing.
+      const started = () =>
+        eventually(
+          () =>
+            driver
+              .evaluate(
+                () =>
+                  !window.reloading &&
+                  document.querySelector("[data-splash]")?.getAttribute("aria-hidden") === "true",
+              )
+              .catch(() => false),
+          "the page to start",
         );
-      await splashGone();
+      await started();
       // A returning operator with the removed file in the library; loaded by a reload, so the
       // page's own stores hold them and write nothing else over them.
       await seed({
@@ -353,8 +415,11 @@ for (const carrier of carriers) {
         }),
         "zelvano-library-v2": storedDocument({ tracks: [libraryTrack("removed", removed)] }),
       });
-      await driver.evaluate(() => location.reload());
-      await splashGone();
+      await driver.evaluate(() => {
+        window.reloading = true;
+        setTimeout(() => location.reload());
+      });
+      await started();
       // The last run ended while playing: written behind the page's back, just before quitting.
       await seed({
         "zelvano-playlists-v2": storedDocument({
@@ -369,7 +434,7 @@ for (const carrier of carriers) {
       const quitting = driver.clickButton("Quit Zelvano").catch((error) => error);
       await eventually(() => driver.host.child.exitCode !== null, `the host to end (${quitting})`);
       driver = await driver.relaunch();
-      await splashGone();
+      await started();
       const playingState = () =>
         driver.evaluate(() => ({
           stored: JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying,

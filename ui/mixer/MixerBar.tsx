@@ -40,14 +40,7 @@ function VolumeChannel({ field, label }: { field: VolumeField; label: string }) 
         {muted ? <Icons.Mute size={14} /> : <Icons.Volume size={14} />}
       </button>
       <div className="hidden w-32 xl:block">
-        <Slider
-          value={percent}
-          min={0}
-          max={100}
-          step={1}
-          onChange={fromPercent}
-          aria-label={label}
-        />
+        <Slider value={percent} min={0} max={100} step={1} onChange={fromPercent} />
       </div>
       <div className="xl:hidden">
         <Knob

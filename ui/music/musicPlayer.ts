@@ -162,6 +162,9 @@ export class MusicPlayer {
     this.nextEntryMarked = false;
     const crossfade = this.canCrossfade(autoplay);
     if (!crossfade) this.stop();
+    // The outgoing track is being replaced: its transition point must not advance the queue
+    // again while the new one is read (a Previous near its end would be overridden).
+    else this.crossfadeStarted = true;
 
     const loaded = await this.readBuffer(track);
     if (generation !== this.loadGeneration) return;
