@@ -240,6 +240,28 @@ describe("the deck bar", () => {
     assert.equal(await button("Activate loop").textContent(), "32");
   });
 
+  it("sets the grid's first beat at the play head, and a new loop snaps to that grid", async () => {
+    await seekTo(0.3);
+    await button("Pause (Space)").click();
+    await button("Play (Space)").waitFor();
+    await button("Set First Beat (Grid Offset) at playhead").click();
+    const library = await stored("zelvano-library-v2");
+    const offset = library.tracks.find((track) => track.id === "tone").gridOffset;
+    assert.equal(Math.floor(offset), await elapsedSeconds());
+    assert.ok(offset % 0.5 !== 0, `an offset off the old grid: ${offset}`);
+
+    await button("Shorter loop").click(); // 16 bars
+    await button("Activate loop").click();
+    const [loop] = (await stored("zelvano-cues-v2")).loopsByTrack.tone;
+    const beats = (loop.start - offset) / 0.5;
+    assert.ok(Math.abs(beats - Math.round(beats)) < 1e-6, `${loop.start} on the new grid`);
+    assert.ok(Math.abs(loop.start - offset) < 0.25 + 1e-6, "the beat nearest the play head");
+    assert.equal(loop.name, "Auto 16 Bars");
+    await button("Deactivate loop").click();
+    await button("Play (Space)").click();
+    await button("Pause (Space)").waitFor();
+  });
+
   it("filters the music down to LPF and back to OFF with a double-click", async () => {
     await eventually(async () => (await meterLit()) > 0, "the meter lit");
     const open = await meterLit();
