@@ -404,7 +404,7 @@ after(() => stopDesktop());
 
 for (const carrier of carriers) {
   describe(`the deck across the host in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
-    it("shows nothing playing after a restart that stored isPlaying, and names a removed file", async (t) => {
+    it("shows no deck button or queue row playing after a restart that stored isPlaying, and names a removed file", async (t) => {
       let driver = await openDriver(carrier, t);
       const dir = driver.host.dataHome;
       const removed = tone(join(dir, "removed.wav"), 1, 440);
@@ -446,7 +446,7 @@ for (const carrier of carriers) {
       await seed({
         "zelvano-playlists-v2": storedDocument({
           queue: ["removed"],
-          queueIndex: -1,
+          queueIndex: 0,
           isPlaying: true,
         }),
       });
@@ -460,6 +460,7 @@ for (const carrier of carriers) {
       const playingState = () =>
         driver.evaluate(() => ({
           stored: JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying,
+          queueRows: document.querySelectorAll('[data-track-id][data-playing="true"]').length,
           pause: document.querySelector('button[aria-label="Pause (Space)"]') !== null,
           play: document.querySelector('button[aria-label="Play (Space)"]') !== null,
         }));
@@ -468,16 +469,32 @@ for (const carrier of carriers) {
         null,
         "the deck",
       );
-      assert.deepEqual(await playingState(), { stored: false, pause: false, play: true });
+      await driver.waitFor(
+        () => document.querySelector('[data-track-id="removed"]') !== null,
+        null,
+        "the queue's row",
+      );
+      assert.deepEqual(await playingState(), {
+        stored: false,
+        queueRows: 0,
+        pause: false,
+        play: true,
+      });
 
-      await driver.click('button[aria-label="Next"]');
+      // Previous from the only entry loads it again.
+      await driver.click('[data-view=PlayerDeck] button[aria-label="Previous"]');
       const line = await driver.waitFor(
         () => document.querySelector("[data-view=PlayerDeck] [role=alert]")?.textContent,
         null,
         "the error line",
       );
       assert.equal(line, "Could not load removed");
-      assert.deepEqual(await playingState(), { stored: false, pause: false, play: true });
+      assert.deepEqual(await playingState(), {
+        stored: false,
+        queueRows: 0,
+        pause: false,
+        play: true,
+      });
     });
   });
 }
