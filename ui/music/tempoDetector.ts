@@ -46,7 +46,7 @@ function peaksAbove(samples: Float32Array, threshold: number, skip: number): num
 /** The peaks at the highest threshold that finds enough of them. */
 function findPeaks(samples: Float32Array, sampleRate: number): number[] {
   let loudest = 0;
-  for (const value of samples) if (value > loudest) loudest = value;
+  for (let i = 0; i < samples.length; i++) if (samples[i]! > loudest) loudest = samples[i]!;
   if (!(loudest > SILENCE)) return [];
   const skip = Math.max(1, Math.round(sampleRate * PEAK_SKIP_SECONDS));
   let peaks: number[] = [];
