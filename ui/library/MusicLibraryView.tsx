@@ -14,7 +14,7 @@ import {
 } from "react";
 import { isHostRuntime } from "../bridge";
 import { loadAndPlay, musicPlayer } from "../music";
-import { ALL_CATEGORY, categoryList, filterTracks } from "../music/libraryList";
+import { ALL_CATEGORY, categoryList, filterTracks, searchText } from "../music/libraryList";
 import {
   clickSelection,
   draggedTrackIds,
@@ -71,9 +71,11 @@ export function MusicLibraryView() {
   // The field shows each keystroke at once; the long list follows when the page is free.
   const deferredSearch = useDeferredValue(search);
 
+  // Lower-cased once per change of the tracks, not once per keystroke.
+  const searchTexts = useMemo(() => tracks.map(searchText), [tracks]);
   const shown = useMemo(
-    () => filterTracks(tracks, deferredSearch, category),
-    [tracks, deferredSearch, category],
+    () => filterTracks(tracks, deferredSearch, category, searchTexts),
+    [tracks, deferredSearch, category, searchTexts],
   );
   const categories = useMemo(() => categoryList(tracks), [tracks]);
   const shownIds = useMemo(() => shown.map((track) => track.id), [shown]);

@@ -14,6 +14,7 @@ export function CoverPicture({ track, className }: { track: Track; className?: s
       alt=""
       draggable={false}
       loading="lazy"
+      decoding="async"
       className={className}
     />
   );

@@ -41,6 +41,9 @@ describe("the library's filter", () => {
     ["", "Anthems", ["c"]],
     ["walk", "Entrances", ["b"]],
     ["zzz", ALL_CATEGORY, []],
+    // Never across two fields.
+    ["unitceremony", ALL_CATEGORY, []],
+    ["unit\u0000cer", ALL_CATEGORY, []],
   ])("search %j in category %j shows %j", (search, category, expected) => {
     expect(ids(filterTracks(library, search, category))).toEqual(expected);
   });

@@ -7,22 +7,31 @@ import type { Track } from "../state/library";
 /** The category that filters nothing; always the first choice. */
 export const ALL_CATEGORY = "All";
 
+/** The lower-cased title, artist and album of a track, in one text a search looks through. */
+export function searchText(track: Track): string {
+  // A separator no typed text holds, so a search never matches across two fields.
+  return `${track.title}\u0000${track.artist}\u0000${track.album}`.toLowerCase();
+}
+
 /**
  * The tracks in store order that match: a chosen category equal to the track's category or
  * album, and a search text (lower-cased, untrimmed) inside the title, artist or album.
+ * `texts` are the tracks' searchText, when kept from an earlier search of the same tracks.
  */
-export function filterTracks(tracks: readonly Track[], search: string, category: string): Track[] {
+export function filterTracks(
+  tracks: readonly Track[],
+  search: string,
+  category: string,
+  texts: readonly string[] = tracks.map(searchText),
+): Track[] {
   const needle = search.toLowerCase();
-  return tracks.filter((track) => {
+  // The separator itself would bridge two fields; no title, artist or album holds it.
+  if (needle.includes("\u0000")) return [];
+  return tracks.filter((track, index) => {
     if (category !== ALL_CATEGORY && track.category !== category && track.album !== category) {
       return false;
     }
-    if (needle === "") return true;
-    return (
-      track.title.toLowerCase().includes(needle) ||
-      track.artist.toLowerCase().includes(needle) ||
-      track.album.toLowerCase().includes(needle)
-    );
+    return needle === "" || texts[index]!.includes(needle);
   });
 }
 
