@@ -100,13 +100,10 @@ async function dragKnob(testId, dy) {
   await page.mouse.up();
 }
 
-/** Presses the overview at a share of its width, which seeks there. */
+/** Clicks the overview at a share of its width, which seeks there even inside one frame. */
 async function seekTo(share) {
   const box = await page.getByTestId("overview-waveform").boundingBox();
-  await page.mouse.move(box.x + box.width * share, box.y + box.height / 2);
-  await page.mouse.down();
-  await sleep(100); // held as a person holds it, over a few display frames
-  await page.mouse.up();
+  await page.mouse.click(box.x + box.width * share, box.y + box.height / 2);
   await page.mouse.move(0, 0);
 }
 

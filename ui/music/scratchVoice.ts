@@ -63,7 +63,10 @@ export class ScratchVoice {
     if (this.scratching) this.motion.target = position;
   }
 
-  /** Ends the voice; gives the position it reached. */
+  /**
+   * Ends the voice; gives the position the pointer last asked for, so a press released before
+   * the next frame still lands where it pressed.
+   */
   stop(): number {
     this.scratching = false;
     if (this.frame !== null) this.deps.cancelFrame(this.frame);
@@ -71,7 +74,7 @@ export class ScratchVoice {
     this.dropNode();
     disconnectQuietly(this.gain);
     this.gain = null;
-    return this.motion.current;
+    return clamp(this.motion.target, 0, Math.max(0, this.deps.duration()));
   }
 
   private dropNode(): void {
