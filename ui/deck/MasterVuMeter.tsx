@@ -4,6 +4,7 @@
 import { useEffect, useRef } from "react";
 import { type ChannelMeters, mixer } from "../audio/mixer";
 import { fitCanvas } from "./canvasFit";
+import { type BoxSize, useBoxSize } from "./useFrameLoop";
 import {
   type BarState,
   byteRms,
@@ -19,6 +20,8 @@ import {
 const SCALE = [0, -6, -12, -18, -24, -30, -36, -42, -48, -54, -60];
 /** Newest samples read per channel each frame. */
 const WINDOW = 128;
+const BAR_BOX = { width: 10, height: 0 };
+const NO_MINIMUM = { width: 0, height: 0 };
 
 function meters(): ChannelMeters | null {
   try {
@@ -29,9 +32,8 @@ function meters(): ChannelMeters | null {
   }
 }
 
-function drawBar(canvas: HTMLCanvasElement, bar: BarState): void {
-  const width = canvas.clientWidth;
-  const height = canvas.clientHeight;
+// The size comes from the bar's resize reports: reading the box every frame would force a layout.
+function drawBar(canvas: HTMLCanvasElement, { width, height }: BoxSize, bar: BarState): void {
   const ctx = fitCanvas(canvas, width, height);
   if (!ctx) return;
   ctx.clearRect(0, 0, width, height);
@@ -68,6 +70,8 @@ function MeterBar({
 export function MasterVuMeter() {
   const left = useRef<HTMLCanvasElement>(null);
   const right = useRef<HTMLCanvasElement>(null);
+  const leftSize = useBoxSize(left, BAR_BOX, NO_MINIMUM);
+  const rightSize = useBoxSize(right, BAR_BOX, NO_MINIMUM);
 
   useEffect(() => {
     const analysers = meters();
@@ -81,12 +85,13 @@ export function MasterVuMeter() {
       for (let channel = 0; channel < 2; channel++) {
         analysers[channel]!.getByteTimeDomainData(samples);
         stepBar(bars[channel]!, byteRms(samples));
-        drawBar(channel === 0 ? left.current : right.current, bars[channel]!);
+        const canvas = channel === 0 ? left.current : right.current;
+        drawBar(canvas, channel === 0 ? leftSize.current : rightSize.current, bars[channel]!);
       }
     };
     id = requestAnimationFrame(frame);
     return () => cancelAnimationFrame(id);
-  }, []);
+  }, [leftSize, rightSize]);
 
   return (
     <div
