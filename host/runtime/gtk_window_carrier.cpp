@@ -65,10 +65,22 @@ class GtkWindowCarrier final : public WindowCarrier {
     view_ = view;
   }
 
+  /// Lets the page draw while the window is still hidden: WebKit renders only a view that is
+  /// on screen, so until the page shows the window, its view stands in an off-screen window
+  /// of the same size. Shown, the window opens on a frame the page has drawn already.
+  void stage_offscreen(const context::WindowConfig& config) {
+    stage_ = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(stage_), static_cast<int>(config.width),
+                                static_cast<int>(config.height));
+    gtk_container_add(GTK_CONTAINER(stage_), GTK_WIDGET(view_));
+    gtk_widget_show_all(stage_);
+  }
+
   void show() override {
     gtk_.run([this] {
       shown_ = true;
       if (window_ == nullptr) return;
+      move_view_into_window();
       gtk_widget_show_all(GTK_WIDGET(window_));
       gtk_window_present(window_);
       gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -182,6 +194,17 @@ class GtkWindowCarrier final : public WindowCarrier {
   }
 
  private:
+  void move_view_into_window() {
+    if (stage_ == nullptr) return;
+    GtkWidget* view = GTK_WIDGET(view_);
+    g_object_ref(view);
+    gtk_container_remove(GTK_CONTAINER(stage_), view);
+    gtk_container_add(GTK_CONTAINER(window_), view);
+    g_object_unref(view);
+    gtk_widget_destroy(stage_);
+    stage_ = nullptr;
+  }
+
   struct Press {
     bool seen = false;
     guint button = 0;
@@ -227,6 +250,7 @@ class GtkWindowCarrier final : public WindowCarrier {
   GtkThread& gtk_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkWidget* stage_ = nullptr;  // the off-screen window holding the view until the first show
   Press last_press_;
   GdkRectangle geometry_{};
   std::atomic<bool> shown_ = false;
@@ -519,8 +543,8 @@ int run_window_carrier(App& app) {
   prefer_shared_memory_rendering_without_gpu();
   GtkWindow* window = make_window(context);
   WebKitWebView* view = make_web_view(app, runtime.schemes, runtime.router);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   runtime.carrier.bind(window, view);
+  runtime.carrier.stage_offscreen(context.window);
   connect_window_signals(window, view, runtime.carrier);
 
   app.attach_window(&runtime.carrier);
