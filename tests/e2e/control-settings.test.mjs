@@ -1,16 +1,22 @@
-// The settings screen and the keyboard in the real host (serve mode) and Chromium: keys learnt
-// in the Shortcuts tab, the notice of a key that changes hands, the capture's Escape and the
-// keys it refuses, the confirmed reset; the Appearance tab recolouring the page live; the
-// Audio tab's volumes reaching the mixer and surviving a reload.
+// The settings screen and the keyboard in the real host, in serve mode and in the window with
+// the same checks: keys learnt in the Shortcuts tab, the notice of a key that changes hands, the
+// capture's Escape and the keys it refuses; the Appearance tab recolouring the page live; the
+// Audio tab's volumes reaching the mixer; all of it found again after a restart; the default
+// keys playing library tracks read through the host. The confirmed reset and the tab the
+// screen opens on are the page's own business and run in serve mode only.
 
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { describe, it } from "node:test";
+import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
+import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { floatWav } from "../helpers/wav.mjs";
 
+after(stopDesktop);
+
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
+const settle = (ms) => new Promise((later) => setTimeout(later, ms));
 
 /** Every gain node the page makes, so a test can read what the mixer was given. */
 function recordGainNodes() {
@@ -24,269 +30,297 @@ function recordGainNodes() {
   Object.defineProperty(window, "gainNodesForTest", { value: made });
 }
 
-/** The app with its gain nodes recorded; `storage` is written before the first load. */
-async function openApp(t, storage = returningOperator()) {
-  const opened = await openHostPage(t, { storage });
-  await opened.context.addInitScript(recordGainNodes);
-  await opened.page.reload();
-  await opened.page.waitForSelector("nav");
-  return opened;
+/**
+ * The app on `carrier` on these stored documents. In serve mode its gain nodes are recorded
+ * from the first script on; the window runs no script ahead of the page's own, so there the
+ * mixer is read back only through what the page stores.
+ */
+async function openApp(carrier, t, storage = returningOperator()) {
+  const page = await openDriver(carrier, t, { storage });
+  await recordMixer(page);
+  return page;
 }
 
-async function openSettings(t, tab) {
-  const opened = await openApp(t);
-  await showSettings(opened.page, tab);
-  return opened;
+async function recordMixer(page) {
+  if (page.carrier === "serve") {
+    await page.page.context().addInitScript(recordGainNodes);
+    await page.reload();
+  }
+  await page.waitForTarget("nav");
 }
 
-async function showSettings(page, tab) {
-  await page.waitForSelector("nav");
-  await page.keyboard.press("Control+Comma");
-  await page.getByRole("tab", { name: tab }).click();
-}
-
-const stored = (page, key) =>
-  page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
-
-/** Whether some gain node of the page's audio graph holds this value now. */
+/** Whether some gain node of the page's audio graph holds this value now (serve mode). */
 const mixerHolds = (page, value) =>
   page.evaluate(
     (wanted) => window.gainNodesForTest.some((node) => Math.abs(node.gain.value - wanted) < 1e-6),
     value,
   );
 
-const keyButton = (page, name) =>
-  page.getByRole("button", { name: `Key for ${name}`, exact: true });
-const notice = (page) => page.getByRole("status");
+async function showSettings(page, tab) {
+  await page.waitForTarget("nav");
+  await page.press("Control+Comma");
+  await page.click({ role: "tab", name: tab });
+}
 
-describe("shortcuts tab", () => {
-  it("learns keys, names the action a key left, cancels on Escape and refuses bank keys", async (t) => {
-    const { page, consoleLines } = await openSettings(t, "Shortcuts");
+const stored = (page, key) =>
+  page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
 
-    await keyButton(page, "Previous Track").click();
-    await page.keyboard.press("n");
-    assert.equal(await notice(page).textContent(), '"next" was unbound (replaced by this key).');
-    assert.equal(await keyButton(page, "Previous Track").textContent(), "N");
-    assert.equal(await keyButton(page, "Next Track").textContent(), "");
+const keyButton = (name) => ({ role: "button", name: `Key for ${name}`, exact: true });
+const notice = { role: "status" };
+const button = (name) => ({ role: "button", name });
+const themeVariable = (page, name) =>
+  page.evaluate(
+    (variable) => getComputedStyle(document.documentElement).getPropertyValue(variable).trim(),
+    name,
+  );
+/** Errors the page reported (serve mode: the window's console goes to the host's output). */
+const pageErrors = (page) =>
+  page.consoleLines.filter((line) => line.startsWith("error") || line.startsWith("pageerror"));
+const valueText = (page, label) => page.text(`[data-setting-value="${label}"]`);
 
-    // Escape ends the capture and binds nothing; Stop keeps Escape.
-    await keyButton(page, "Fade Out").click();
-    assert.equal(await keyButton(page, "Fade Out").getAttribute("aria-pressed"), "true");
-    await page.keyboard.press("Escape");
-    assert.equal(await keyButton(page, "Fade Out").getAttribute("aria-pressed"), "false");
-    assert.equal(await keyButton(page, "Fade Out").textContent(), "F");
-    assert.equal(await keyButton(page, "Stop").textContent(), "ESCAPE");
-    assert.equal(await notice(page).count(), 0);
+for (const carrier of carriers) {
+  describe(`settings in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    const scope = driverScope();
+    let page;
+    const chosen = {};
+    before(async () => {
+      page = await openApp(carrier, scope);
+    });
+    after(scope.end);
 
-    // The arrow keys switch banks ahead of any binding: refused, and the capture goes on.
-    await keyButton(page, "Fade Out").click();
-    await page.keyboard.press("ArrowRight");
-    assert.match(await notice(page).textContent(), /ARROWRIGHT switches banks/);
-    assert.equal(await keyButton(page, "Next Bank").textContent(), "ARROWRIGHT");
-    assert.equal((await stored(page, "zelvano-pads-v3"))?.activeBank ?? 0, 0);
-    await page.keyboard.press("Space");
-    assert.equal(await keyButton(page, "Fade Out").textContent(), "SPACE");
-    assert.equal(await keyButton(page, "Play / Pause").textContent(), "");
+    it("learns keys, names the action a key left, cancels on Escape and refuses bank keys", async () => {
+      await showSettings(page, "Shortcuts");
+      await page.click(keyButton("Previous Track"));
+      await page.press("n");
+      assert.equal(await page.text(notice), '"next" was unbound (replaced by this key).');
+      assert.equal(await page.text(keyButton("Previous Track")), "N");
+      assert.equal(await page.text(keyButton("Next Track")), "");
 
-    // An action without a row gets one at the end once its key is pressed.
-    await page.getByRole("combobox", { name: "Add shortcut" }).selectOption("pad_0");
-    await page.keyboard.press("Shift+Q");
-    const rows = page.getByRole("list", { name: "Shortcuts" }).getByRole("listitem");
-    assert.equal(await rows.last().getAttribute("data-action"), "pad_0");
-    assert.equal(await keyButton(page, "pad_0").textContent(), "Q");
-    await keyButton(page, "Loop").click();
-    await page.keyboard.press("Shift");
-    assert.equal(await keyButton(page, "Loop").textContent(), "SHIFT");
+      // Escape ends the capture and binds nothing; Stop keeps Escape.
+      await page.click(keyButton("Fade Out"));
+      assert.equal(await page.attribute(keyButton("Fade Out"), "aria-pressed"), "true");
+      await page.press("Escape");
+      assert.equal(await page.attribute(keyButton("Fade Out"), "aria-pressed"), "false");
+      assert.equal(await page.text(keyButton("Fade Out")), "F");
+      assert.equal(await page.text(keyButton("Stop")), "ESCAPE");
+      assert.equal(await page.count(notice), 0);
 
-    // Learnt keys survive a reload; a capture left running does not.
-    await keyButton(page, "Mute").click();
-    await page.reload();
-    await showSettings(page, "Shortcuts");
-    assert.equal(await keyButton(page, "Previous Track").textContent(), "N");
-    assert.equal(await keyButton(page, "pad_0").textContent(), "Q");
-    assert.equal(await keyButton(page, "Mute").getAttribute("aria-pressed"), "false");
-    await page.keyboard.press("x");
-    assert.equal(await keyButton(page, "Mute").textContent(), "M");
-    assert.equal((await stored(page, "zelvano-shortcuts-v2")).learnTarget, null);
-    assert.deepEqual(
-      consoleLines.filter((line) => line.startsWith("error") || line.startsWith("pageerror")),
-      [],
-    );
+      // The arrow keys switch banks ahead of any binding: refused, and the capture goes on.
+      await page.click(keyButton("Fade Out"));
+      await page.press("ArrowRight");
+      assert.match(await page.text(notice), /ARROWRIGHT switches banks/);
+      assert.equal(await page.text(keyButton("Next Bank")), "ARROWRIGHT");
+      assert.equal((await stored(page, "zelvano-pads-v3"))?.activeBank ?? 0, 0);
+      await page.press("Space");
+      assert.equal(await page.text(keyButton("Fade Out")), "SPACE");
+      assert.equal(await page.text(keyButton("Play / Pause")), "");
+
+      // An action without a row gets one at the end once its key is pressed.
+      await page.fill({ role: "combobox", name: "Add shortcut" }, "pad_0");
+      await page.press("Shift+Q");
+      const lastRow = {
+        role: "listitem",
+        within: { role: "list", name: "Shortcuts" },
+        index: -1,
+      };
+      assert.equal(await page.attribute(lastRow, "data-action"), "pad_0");
+      assert.equal(await page.text(keyButton("pad_0")), "Q");
+      await page.click(keyButton("Loop"));
+      await page.press("Shift");
+      assert.equal(await page.text(keyButton("Loop")), "SHIFT");
+
+      if (carrier === "serve") assert.deepEqual(pageErrors(page), []);
+    });
+
+    it("recolours the page as a colour or mode is chosen", async () => {
+      await showSettings(page, "Appearance");
+      const bluePrimary = await themeVariable(page, "--primary");
+      chosen.darkBackground = await themeVariable(page, "--bg");
+
+      await page.click(button("Red"));
+      const redPrimary = await themeVariable(page, "--primary");
+      assert.notEqual(redPrimary, bluePrimary);
+      assert.equal(await page.attribute(button("Red"), "aria-pressed"), "true");
+
+      await page.click(button("Light Mode"));
+      assert.notEqual(await themeVariable(page, "--bg"), chosen.darkBackground);
+      assert.equal(await page.attribute(button("Dark Mode"), "aria-pressed"), "false");
+
+      // The picker stores its colour and switches to the custom theme, even on a preset's colour.
+      await page.fill({ css: "input", name: "Custom Color" }, "#ef4444");
+      const settings = await stored(page, "zelvano-settings-v2");
+      assert.equal(settings.themeColor, "custom");
+      assert.equal(settings.customThemeColor, "#ef4444");
+      await page.click(button("Green"));
+      assert.equal((await stored(page, "zelvano-settings-v2")).customThemeColor, "#ef4444");
+
+      // The stored default draws as Spectral and shows as chosen; a click chooses another.
+      for (const name of ["Solid Theme", "Spectral", "3-Band", "Fire", "Ice"]) {
+        const pressed = String(name === "Spectral");
+        assert.equal(await page.attribute(button(name), "aria-pressed"), pressed, name);
+      }
+      await page.click(button("Fire"));
+      assert.equal((await stored(page, "zelvano-settings-v2")).waveformStyle, "fire");
+      chosen.greenLight = await themeVariable(page, "--primary");
+    });
+
+    it("hands volumes to the mixer at once and stores the ducking", async () => {
+      await showSettings(page, "Audio");
+      const heard = (value) => page.carrier !== "serve" || mixerHolds(page, value);
+      if (carrier === "serve") assert.equal(await mixerHolds(page, 0.37), false);
+      await page.fill({ role: "slider", name: "Music" }, "37");
+      await eventually(() => heard(0.37), "the music bus at 0.37");
+      assert.equal(await valueText(page, "Music"), "37%");
+      await page.fill({ role: "slider", name: "SFX" }, "64");
+      await eventually(() => heard(0.64), "the pad bus at 0.64");
+
+      await page.fill({ role: "slider", name: "Reduce by" }, "0");
+      assert.equal(await valueText(page, "Reduce by"), "100%");
+      await page.fill({ role: "slider", name: "Attack" }, "1");
+      assert.equal(await valueText(page, "Attack"), "1ms");
+      await page.fill({ role: "slider", name: "Release" }, "2000");
+      await page.doubleClick({
+        css: ".cursor-ns-resize",
+        within: { role: "group", name: "Stop Time" },
+      });
+
+      const settings = await stored(page, "zelvano-settings-v2");
+      assert.deepEqual(
+        [
+          settings.musicVolume,
+          settings.sfxVolume,
+          settings.duckAmount,
+          settings.duckAttack,
+          settings.duckRelease,
+          settings.vinylStopTime,
+        ],
+        [0.37, 0.64, 0, 0.001, 2, 0],
+      );
+    });
+
+    it("finds keys, colours and volumes again after a restart, and no capture", async () => {
+      // A capture left running when the app ends does not come back.
+      await showSettings(page, "Shortcuts");
+      await page.click(keyButton("Mute"));
+      page = await page.restart();
+      await recordMixer(page);
+      assert.equal(await themeVariable(page, "--primary"), chosen.greenLight);
+      assert.notEqual(await themeVariable(page, "--bg"), chosen.darkBackground);
+
+      await showSettings(page, "Shortcuts");
+      assert.equal(await page.text(keyButton("Previous Track")), "N");
+      assert.equal(await page.text(keyButton("pad_0")), "Q");
+      assert.equal(await page.attribute(keyButton("Mute"), "aria-pressed"), "false");
+      await page.press("x");
+      assert.equal(await page.text(keyButton("Mute")), "M");
+      assert.equal((await stored(page, "zelvano-shortcuts-v2")).learnTarget, null);
+
+      await page.click({ role: "tab", name: "Audio" });
+      assert.equal(await valueText(page, "Music"), "37%");
+      assert.equal(await valueText(page, "Release"), "2000ms");
+      if (carrier === "serve") {
+        await eventually(() => mixerHolds(page, 0.37), "the stored music volume in the mixer");
+        assert.equal(await mixerHolds(page, 0.64), true);
+        assert.deepEqual(pageErrors(page), []);
+      }
+    });
   });
 
+  describe(`keyboard actions in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    /** Two short library tracks, queued with the first one current. */
+    function queuedTracks() {
+      const folder = makeTempDir();
+      const sampleRate = 44100;
+      const tone = Array.from({ length: sampleRate * 8 }, (_, i) => 0.3 * Math.sin(i / 20));
+      const tracks = ["first", "second"].map((id) => {
+        const path = join(folder.dir, `${id}.wav`);
+        writeFileSync(path, floatWav([tone, tone], sampleRate));
+        return { id, title: id, artist: "", album: "", url: path, source: "user", addedAt: 0 };
+      });
+      return {
+        folder,
+        storage: {
+          ...returningOperator({ musicVolume: 0.6 }),
+          "zelvano-library-v2": storedDocument({ tracks }),
+          "zelvano-playlists-v2": storedDocument({ queue: ["first", "second"], queueIndex: 0 }),
+        },
+      };
+    }
+
+    const playing = (page) =>
+      page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying);
+    const playingBecomes = (page, wanted) =>
+      eventually(async () => (await playing(page)) === wanted, `isPlaying ${wanted}`);
+
+    it("play, pause, next and prev from the default keys; a fade stops only the track it faded", async (t) => {
+      const { folder, storage } = queuedTracks();
+      t.after(folder.remove);
+      const page = await openApp(carrier, t, storage);
+
+      await page.press("n");
+      await playingBecomes(page, true);
+      await page.press("Space");
+      await playingBecomes(page, false);
+      await page.press("Space");
+      await playingBecomes(page, true);
+
+      // A track started during a fade plays on when the fade's two seconds are over.
+      await page.press("f");
+      await page.press("p");
+      await settle(2600);
+      assert.equal(await playing(page), true);
+
+      // A fade left alone stops the music, and the music volume is still the operator's.
+      await page.press("f");
+      await settle(1000);
+      assert.equal(await playing(page), true);
+      await playingBecomes(page, false);
+      if (carrier === "serve") assert.equal(await mixerHolds(page, 0.6), true);
+    });
+  });
+}
+
+// ---- the page's own business, in serve mode --------------------------------------------------
+
+async function openSettings(t, tab) {
+  const opened = await openHostPage(t, { storage: returningOperator() });
+  await opened.page.waitForSelector("nav");
+  await opened.page.keyboard.press("Control+Comma");
+  await opened.page.getByRole("tab", { name: tab }).click();
+  return opened;
+}
+
+describe("shortcuts tab", () => {
   it("asks before Reset, and Escape in its dialog only closes the dialog", async (t) => {
     const { page } = await openSettings(t, "Shortcuts");
+    const key = (name) => page.getByRole("button", { name: `Key for ${name}`, exact: true });
     await page.getByRole("button", { name: "Remove Stop", exact: true }).click();
-    assert.equal(await keyButton(page, "Stop").count(), 0);
+    assert.equal(await key("Stop").count(), 0);
 
     await page.getByRole("button", { name: "Reset", exact: true }).click();
     const dialog = page.getByRole("dialog", { name: "Reset shortcuts?" });
     await dialog.waitFor();
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
-    assert.equal(await keyButton(page, "Stop").count(), 0, "nothing reset yet");
+    assert.equal(await key("Stop").count(), 0, "nothing reset yet");
 
     await page.getByRole("button", { name: "Reset", exact: true }).click();
     await dialog.getByRole("button", { name: "Cancel" }).click();
-    assert.equal(await keyButton(page, "Stop").count(), 0);
+    assert.equal(await key("Stop").count(), 0);
 
     await page.getByRole("button", { name: "Reset", exact: true }).click();
     await dialog.getByRole("button", { name: "Reset" }).click();
-    assert.equal(await keyButton(page, "Stop").textContent(), "ESCAPE");
+    assert.equal(await key("Stop").textContent(), "ESCAPE");
     assert.equal((await stored(page, "zelvano-shortcuts-v2")).bindings.length, 14);
   });
 });
 
-describe("appearance tab", () => {
-  const themeVariable = (page, name) =>
-    page.evaluate(
-      (variable) => getComputedStyle(document.documentElement).getPropertyValue(variable).trim(),
-      name,
-    );
-
-  it("recolours the page as a colour or mode is chosen, and keeps the choice", async (t) => {
-    const { page } = await openSettings(t, "Appearance");
-    const bluePrimary = await themeVariable(page, "--primary");
-    const darkBackground = await themeVariable(page, "--bg");
-
-    await page.getByRole("button", { name: "Red" }).click();
-    const redPrimary = await themeVariable(page, "--primary");
-    assert.notEqual(redPrimary, bluePrimary);
-    assert.equal(
-      await page.getByRole("button", { name: "Red" }).getAttribute("aria-pressed"),
-      "true",
-    );
-
-    await page.getByRole("button", { name: "Light Mode" }).click();
-    assert.notEqual(await themeVariable(page, "--bg"), darkBackground);
-    assert.equal(
-      await page.getByRole("button", { name: "Dark Mode" }).getAttribute("aria-pressed"),
-      "false",
-    );
-
-    // The picker stores its colour and switches to the custom theme, even on a preset's colour.
-    await page.getByLabel("Custom Color").fill("#ef4444");
-    const settings = await stored(page, "zelvano-settings-v2");
-    assert.equal(settings.themeColor, "custom");
-    assert.equal(settings.customThemeColor, "#ef4444");
-    await page.getByRole("button", { name: "Green" }).click();
-    assert.equal((await stored(page, "zelvano-settings-v2")).customThemeColor, "#ef4444");
-
-    // The stored default draws as Spectral and shows as chosen; a click chooses another.
-    const styles = ["Solid Theme", "Spectral", "3-Band", "Fire", "Ice"];
-    for (const name of styles) {
-      const chosen = String(name === "Spectral");
-      assert.equal(await page.getByRole("button", { name }).getAttribute("aria-pressed"), chosen);
-    }
-    await page.getByRole("button", { name: "Fire" }).click();
-    assert.equal((await stored(page, "zelvano-settings-v2")).waveformStyle, "fire");
-
-    const greenLight = await themeVariable(page, "--primary");
-    await page.reload();
-    await page.waitForSelector("nav");
-    assert.equal(await themeVariable(page, "--primary"), greenLight);
-    assert.notEqual(await themeVariable(page, "--bg"), darkBackground);
-  });
-});
-
 describe("audio tab", () => {
-  const valueText = (page, label) => page.locator(`[data-setting-value="${label}"]`).textContent();
-
-  it("hands volumes to the mixer at once, stores the ducking, and keeps both", async (t) => {
-    const { page } = await openSettings(t, "Audio");
-    assert.equal(await mixerHolds(page, 0.37), false);
-    await page.getByRole("slider", { name: "Music" }).fill("37");
-    await eventually(() => mixerHolds(page, 0.37), "the music bus at 0.37");
-    assert.equal(await valueText(page, "Music"), "37%");
-    await page.getByRole("slider", { name: "SFX" }).fill("64");
-    await eventually(() => mixerHolds(page, 0.64), "the pad bus at 0.64");
-
-    await page.getByRole("slider", { name: "Reduce by" }).fill("0");
-    assert.equal(await valueText(page, "Reduce by"), "100%");
-    await page.getByRole("slider", { name: "Attack" }).fill("1");
-    assert.equal(await valueText(page, "Attack"), "1ms");
-    await page.getByRole("slider", { name: "Release" }).fill("2000");
-    await page.getByRole("group", { name: "Stop Time" }).locator(".cursor-ns-resize").dblclick();
-
-    const settings = await stored(page, "zelvano-settings-v2");
-    assert.deepEqual(
-      [
-        settings.musicVolume,
-        settings.sfxVolume,
-        settings.duckAmount,
-        settings.duckAttack,
-        settings.duckRelease,
-        settings.vinylStopTime,
-      ],
-      [0.37, 0.64, 0, 0.001, 2, 0],
-    );
-
-    await page.reload();
-    await showSettings(page, "Audio");
-    assert.equal(await valueText(page, "Music"), "37%");
-    assert.equal(await valueText(page, "Release"), "2000ms");
-    await eventually(() => mixerHolds(page, 0.37), "the stored music volume in the mixer");
-    assert.equal(await mixerHolds(page, 0.64), true);
-  });
-
   it("opens on Appearance again after another view", async (t) => {
     const { page } = await openSettings(t, "Audio");
     await page.keyboard.press("Control+2");
     await page.keyboard.press("Control+4");
     const selected = page.getByRole("tab", { selected: true });
     assert.equal(await selected.textContent(), "Appearance");
-  });
-});
-
-describe("keyboard actions", () => {
-  /** Two short library tracks, queued with the first one current. */
-  function queuedTracks() {
-    const folder = makeTempDir();
-    const sampleRate = 44100;
-    const tone = Array.from({ length: sampleRate * 8 }, (_, i) => 0.3 * Math.sin(i / 20));
-    const tracks = ["first", "second"].map((id) => {
-      const path = join(folder.dir, `${id}.wav`);
-      writeFileSync(path, floatWav([tone, tone], sampleRate));
-      return { id, title: id, artist: "", album: "", url: path, source: "user", addedAt: 0 };
-    });
-    return {
-      folder,
-      storage: {
-        ...returningOperator({ musicVolume: 0.6 }),
-        "zelvano-library-v2": storedDocument({ tracks }),
-        "zelvano-playlists-v2": storedDocument({ queue: ["first", "second"], queueIndex: 0 }),
-      },
-    };
-  }
-
-  const playing = (page) =>
-    page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying);
-  const playingBecomes = (page, wanted) =>
-    eventually(async () => (await playing(page)) === wanted, `isPlaying ${wanted}`);
-
-  it("play, pause, next and prev from the default keys; a fade stops only the track it faded", async (t) => {
-    const { folder, storage } = queuedTracks();
-    t.after(folder.remove);
-    const { page } = await openApp(t, storage);
-
-    await page.keyboard.press("n");
-    await playingBecomes(page, true);
-    await page.keyboard.press("Space");
-    await playingBecomes(page, false);
-    await page.keyboard.press("Space");
-    await playingBecomes(page, true);
-
-    // A track started during a fade plays on when the fade's two seconds are over.
-    await page.keyboard.press("f");
-    await page.keyboard.press("p");
-    await page.waitForTimeout(2600);
-    assert.equal(await playing(page), true);
-
-    // A fade left alone stops the music, and the music volume is still the operator's.
-    await page.keyboard.press("f");
-    await page.waitForTimeout(1000);
-    assert.equal(await playing(page), true);
-    await playingBecomes(page, false);
-    assert.equal(await mixerHolds(page, 0.6), true);
   });
 });

@@ -27,7 +27,7 @@
 //                        "right", `modifiers` ["Shift"], `at` [x, y] as shares of its box
 //   clickButton(text)    a real click on the button reading `text`
 //   press(keys)          a key on the focused element: "Escape", "Tab", "Shift+Tab", "Control+2"
-//   doubleClick(css)     two primary-button clicks at an element's centre with a person's timing
+//   doubleClick(target)  two primary-button clicks at an element's centre with a person's timing
 //                        (each press held 40 ms, 60 ms between them)
 //   mouseDown(target, {at}) / mouseMove(target, {at}) / mouseUp()  the primary button pressed
 //                        on, moved over and released at points of elements
@@ -37,20 +37,24 @@
 //   waitForTarget(target, {gone})  until the element is shown (or gone)
 //   fill(target, value)  sets an input's value as typing or a drag would, firing input/change
 //   reload()             reloads the page (stored documents kept)
+//   touch()              a key press bound to nothing (Shift): the operator's touch, which the
+//                        window's audio needs shortly before a new audio context starts
+//   restart()            quits through the title bar's Close and Quit Zelvano, then relaunch()
 //   relaunch()           once the host has ended: a new host on the same app data folder, and
 //                        the same stored documents (same Chromium profile and address, or the
 //                        window's own store), with a new driver for it
 //   close()              ends the browser or WebDriver session, then the host
 // Everything is also ended with the test `t`. The window's desktop is shared by a test file.
 //
-// A `target` is a CSS selector, or {role, name, exact, placeholder, css, has, within, index}
-// found as a person finds it: `role` "button", "tab", "dialog"... with `name` (its label or
-// text; a substring unless `exact`, or a RegExp), `has` an element inside it, `within` an
-// element around it, `index` among the matches (-1 the last). Hidden elements never match.
+// A `target` is a CSS selector, or {role, name, text, exact, placeholder, css, has, within,
+// index} found as a person finds it: `role` "button", "tab", "dialog"... with `name` (its label
+// or text; a substring unless `exact`, or a RegExp), `text` the words it shows, `has` an element
+// inside it, `within` an element around it, `index` among the matches (-1 the last). Hidden
+// elements never match.
 //
-// The window's media and audio start only after a person's gesture (WebKit's rule); Chromium
-// runs with no such rule. So the window driver gives each page it loads one key press (Shift,
-// bound to nothing), as the operator's first touch would.
+// The window's media and audio start only shortly after a person's gesture (WebKit's rule);
+// Chromium runs with no such rule. So the window driver gives each page it loads one key press
+// (Shift, bound to nothing), as the operator's first touch would, and touch() gives another.
 //
 // The window runs `zelvano --webdriver` with WEBKIT_INSPECTOR_SERVER set; WebKitWebDriver joins
 // its inspector server (--target) and the host hands the session its own web view.
@@ -64,13 +68,14 @@ import {
   chromiumArgs,
   chromiumExecutable,
   eventually,
+  isOfflineUpdateCheck,
   launchHost,
   makeTempDir,
   startHost,
 } from "./host.mjs";
 
-/** The carriers every shared check runs on. */
-export const carriers = ["serve", "window"];
+/** The carriers every shared check runs on (ZELVANO_CARRIERS=window picks one while iterating). */
+export const carriers = (process.env.ZELVANO_CARRIERS ?? "serve,window").split(",");
 
 /** A free loopback port (free when asked; the caller binds it soon after). */
 export async function freePort() {
@@ -180,6 +185,10 @@ function findInPage({ target, mark, all, reachable }) {
         ? (roles[spec.role] ?? `[role="${spec.role}"]`)
         : (spec.css ?? "*");
       let elements = [...root.querySelectorAll(selector)];
+      // Words shown right inside the element around them are found there too.
+      if (spec.text !== undefined && !spec.role && !spec.css && root !== document) {
+        elements.unshift(root);
+      }
       if (spec.role && spec.css) elements = elements.filter((e) => e.matches(spec.css));
       if (spec.role && roles[spec.role]) {
         // An element given another role plays that role instead.
@@ -196,13 +205,20 @@ function findInPage({ target, mark, all, reachable }) {
       (element) =>
         shown(element) &&
         matches(nameOf(element), spec.name, spec.exact) &&
+        matches(squeeze(element.textContent), spec.text, spec.exact) &&
         (spec.placeholder === undefined || element.placeholder === spec.placeholder) &&
         (spec.has === undefined || find(spec.has, element).length > 0),
     );
     if (spec.index !== undefined) found = [found.at(spec.index)].filter(Boolean);
     return found;
   };
-  const found = find(target, document);
+  let found = find(target, document);
+  // Text is found in the innermost element holding it, as a person reads it.
+  if (typeof target === "object" && target.text !== undefined && !target.role && !target.css) {
+    found = found.filter(
+      (element) => !found.some((other) => other !== element && element.contains(other)),
+    );
+  }
   if (all) return found.length;
   const element = found[0];
   if (!element) return null;
@@ -225,8 +241,10 @@ function findInPage({ target, mark, all, reachable }) {
 function sendable(target) {
   if (typeof target === "string" || target === null || typeof target !== "object") return target;
   const sent = { ...target };
-  if (target.name instanceof RegExp)
-    sent.name = { regexp: target.name.source, flags: target.name.flags };
+  for (const key of ["name", "text"]) {
+    const wanted = target[key];
+    if (wanted instanceof RegExp) sent[key] = { regexp: wanted.source, flags: wanted.flags };
+  }
   for (const key of ["has", "within"]) if (target[key]) sent[key] = sendable(target[key]);
   return sent;
 }
@@ -238,6 +256,18 @@ let marks = 0;
 
 /** The fields and methods shared by both drivers, on top of `evaluate` and its carrier's own. */
 function withCommonMethods(driver) {
+  /**
+   * Quits as the operator does (the title bar's Close, then Quit Zelvano) and starts again on
+   * the same stored documents; resolves with the new driver.
+   */
+  driver.restart = async () => {
+    await driver.click('header button[aria-label="Close"]');
+    // The process may end before the click is answered: the driver then reports an error.
+    await driver.click({ role: "button", name: "Quit Zelvano", exact: true }).catch(() => {});
+    const { code } = await driver.host.exited;
+    if (code !== 0) throw new Error(`the host ended with ${code}\n${driver.host.stderr()}`);
+    return driver.relaunch();
+  };
   driver.waitFor = (fn, arg = null, what = "a condition in the page") =>
     eventually(() => driver.evaluate(fn, arg), what);
   /** The marked element `target` names, with its box, once it is shown. */
@@ -283,16 +313,19 @@ function withCommonMethods(driver) {
     const { box } = await driver.locate(target, { reachable: true });
     return { x: box.x + box.width * at[0], y: box.y + box.height * at[1] };
   };
+  /**
+   * Pressed at a point of `target`, moved by (dx, dy) in steps and released; the way stops at
+   * the edge of the page, where a person's pointer leaves it.
+   */
   driver.drag = async (target, dx, dy = 0, { at } = {}) => {
     const { x, y } = await driver.pointOf(target, at);
-    await driver.pointerPath([
-      { x, y, down: true },
-      ...Array.from({ length: 12 }, (_, k) => ({
-        x: x + (dx * (k + 1)) / 12,
-        y: y + (dy * (k + 1)) / 12,
-      })),
-      { x: x + dx, y: y + dy, up: true },
-    ]);
+    const [width, height] = await driver.evaluate(() => [innerWidth, innerHeight]);
+    const inside = (value, size) => Math.min(Math.max(value, 0), size - 1);
+    const steps = Array.from({ length: 12 }, (_, k) => ({
+      x: inside(x + (dx * (k + 1)) / 12, width),
+      y: inside(y + (dy * (k + 1)) / 12, height),
+    }));
+    await driver.pointerPath([{ x, y, down: true }, ...steps, { up: true }]);
   };
   driver.mouseDown = async (target, { at } = {}) =>
     driver.pointerPath([{ ...(await driver.pointOf(target, at)), down: true }]);
@@ -339,7 +372,9 @@ async function openServeDriver(
   if (storage) await context.addInitScript(seedStorage, storage);
   const page = context.pages()[0] ?? (await context.newPage());
   const consoleLines = [];
-  page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+  page.on("console", (message) => {
+    if (!isOfflineUpdateCheck(message)) consoleLines.push(`${message.type()}: ${message.text()}`);
+  });
   page.on("pageerror", (error) => consoleLines.push(`pageerror: ${error.message}`));
   await page.goto(host.url);
 
@@ -365,10 +400,11 @@ async function openServeDriver(
       }
     },
     reload: () => page.reload(),
+    touch: () => page.keyboard.press("Shift"),
     pageCount: async () => context.pages().length,
-    async doubleClick(selector) {
-      const box = await page.locator(selector).first().boundingBox();
-      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    async doubleClick(target) {
+      const { x, y } = await this.pointOf(target);
+      await page.mouse.move(x, y);
       await page.mouse.down();
       await settle(humanClick.holdMs);
       await page.mouse.up();
@@ -507,12 +543,12 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
       `const done = arguments[arguments.length - 1];
        Promise.resolve()
          .then(() => (${fn.toString()})(arguments[0]))
-         .then((value) => done({ value: value === undefined ? null : value }),
+         .then((value) => done(value === undefined ? { undefined: true } : { value }),
                (error) => done({ error: String(error) + " " + ((error && error.stack) || "") }));`,
       arg,
     );
     if (outcome.error !== undefined) throw new Error(`in the window's page: ${outcome.error}`);
-    return outcome.value;
+    return outcome.undefined ? undefined : outcome.value;
   };
 
   /** A key of a chord; a letter held with Shift reads in upper case, as a keyboard gives it. */
@@ -520,6 +556,17 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
     webDriverKeys[part] ?? (shifted ? part.toUpperCase() : part.toLowerCase());
   /** The operator's first touch: see the top of this file. */
   const gesture = () => session.actions().keyDown(Key.SHIFT).keyUp(Key.SHIFT).perform();
+  /** A point of the page on the desktop's screen: the window's origin plus the point. */
+  const screenPoint = async (x, y) => {
+    const [id] = (
+      await desktop.x("xdotool", ["search", "--onlyvisible", "--pid", String(host.child.pid)])
+    )
+      .split("\n")
+      .filter(Boolean);
+    const geometry = await desktop.x("xdotool", ["getwindowgeometry", "--shell", id]);
+    const origin = (axis) => Number(new RegExp(`${axis}=(-?\\d+)`).exec(geometry)[1]);
+    return [String(origin("X") + Math.round(x)), String(origin("Y") + Math.round(y))];
+  };
   const pageUrl = await session.getCurrentUrl();
   if (storage) {
     // The page has run once already; a document of its origin that runs nothing holds the
@@ -542,6 +589,13 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
     evaluate,
     async click(target, { button = "left", modifiers = [], at } = {}) {
       const { x, y } = await this.pointOf(target, at);
+      if (button === "right" && modifiers.length === 0) {
+        // WebDriver's right button never lets go in the page (no pointerup, and every later
+        // press reads as a move of a held pointer): the desktop's own pointer clicks instead.
+        const screen = await screenPoint(x, y);
+        await desktop.x("xdotool", ["mousemove", ...screen, "click", "3"]);
+        return;
+      }
       const which = button === "right" ? Button.RIGHT : Button.LEFT;
       const actions = session.actions();
       for (const key of modifiers) actions.keyDown(keyOf(key));
@@ -570,6 +624,7 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
       await session.navigate().refresh();
       await gesture();
     },
+    touch: gesture,
     pageCount: async () => (await session.getAllWindowHandles()).length,
     clickButton: async (text) =>
       (
@@ -583,7 +638,8 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
       for (const part of [...parts].reverse()) actions.keyUp(part);
       await actions.perform();
     },
-    async doubleClick(selector) {
+    async doubleClick(target) {
+      const { selector } = await this.locate(target, { reachable: true });
       const element = await session.findElement(By.css(selector));
       const actions = session.actions().move({ origin: element });
       for (const click of [1, 2]) {
