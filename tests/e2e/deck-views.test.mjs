@@ -1,12 +1,16 @@
-// The deck's instruments in the real app, in Chromium against the real host: tracks made with
-// sox and loaded through the queue's Next key; the overview's bars, press and right-click; the
-// hot-cue key assign; the master meter's channels; the album art's cover and placeholder.
+// The deck's instruments in the real app, in serve mode and in the window with the same
+// checks: tracks made with sox, read through the host and loaded through the queue's Next key;
+// the overview's bars, press and right-click; the hot-cue key assign; the master meter's
+// channels; the album art's cover (read by the host from the file's tags) and placeholder.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
-import { before, describe, it } from "node:test";
-import { eventually, invokeInPage, openPage, startHost } from "../helpers/host.mjs";
+import { after, before, describe, it } from "node:test";
+import { eventually, invokeInPage, makeTempDir } from "../helpers/host.mjs";
+import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+
+after(stopDesktop);
 
 const settings = {
   hasSeenWelcome: true,
@@ -29,7 +33,7 @@ let page;
 
 /** Loads the next queue entry, as the operator's Next key does, and waits for its bars. */
 async function next(trackId) {
-  await page.keyboard.press("n");
+  await page.press("n");
   await eventually(
     () => stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId),
     `track ${trackId} on the deck`,
@@ -64,16 +68,12 @@ async function headShare() {
   return (xs.reduce((sum, x) => sum + x, 0) / xs.length + 0.5) / width;
 }
 
-const slot = (n) => page.getByRole("button", { name: `Hot cue ${n}`, exact: true });
+const slot = (n) => ({ role: "button", name: `Hot cue ${n}`, exact: true });
+const overview = "[data-testid=overview-waveform]";
+const albumArt = "[data-testid=album-art]";
 
-before(async (t) => {
-  const host = await startHost();
-  t.after(host.stop);
-  const opened = await openPage(host.url, { storage });
-  t.after(opened.close);
-  page = opened.page;
-
-  const dir = host.dataHome;
+/** The tracks of these checks, made in `dir`, with the cover the host reads from the tagged one. */
+async function makeTracks(page, dir) {
   const half = sox(
     join(dir, "half.wav"),
     "synth",
@@ -118,7 +118,7 @@ before(async (t) => {
   ]);
   execFileSync("metaflac", [`--import-picture-from=${cover}`, tagged]);
 
-  await page.waitForSelector("nav");
+  await page.waitForTarget("nav");
   const reply = await invokeInPage(page, "get_audio_metadata", { path: tagged });
   const coverArt = JSON.parse(reply.text).cover_art;
   assert.match(coverArt, /^data:image\/png;base64,/);
@@ -146,146 +146,175 @@ before(async (t) => {
     }
   }, documents);
   await page.reload();
-  await page.waitForSelector("[data-testid=overview-waveform]");
-});
+  await page.waitForTarget(overview);
+}
 
-describe("deck views", () => {
-  it("draws bars only where the track sounds, fills in its duration, and shows the placeholder art", async () => {
-    await next("half");
-    await page.keyboard.press(" "); // pause near the start, out of the way of the bars
-    await eventually(async () => (await isPlaying()) === false, "the pause");
-    await eventually(async () => {
-      const { opaque } = await overviewRow(Math.floor(54 / 2) - 5);
-      return opaque.some(Boolean);
-    }, "the overview's bars");
-    // A bar reaches above or below the centre line in every column of the square wave.
-    const above = await overviewRow(Math.floor(54 / 2) - 3);
-    const below = await overviewRow(Math.floor(54 / 2) + 3);
-    const { width } = above;
-    const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
-    const share = (from, to) => {
-      const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
-      return part.filter(Boolean).length / part.length;
-    };
-    assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
-    assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
+for (const carrier of carriers) {
+  describe(`deck views in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
+    const scope = driverScope();
+    const files = makeTempDir("zelvano-deck-");
+    before(async () => {
+      page = await openDriver(carrier, scope, { storage });
+      await makeTracks(page, files.dir);
+    });
+    after(async () => {
+      await scope.end();
+      files.remove();
+    });
 
-    const library = await stored("zelvano-library-v2");
-    assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
+    it("draws bars only where the track sounds, fills in its duration, and shows the placeholder art", async () => {
+      await next("half");
+      await page.press(" "); // pause near the start, out of the way of the bars
+      await eventually(async () => (await isPlaying()) === false, "the pause");
+      await eventually(async () => {
+        const { opaque } = await overviewRow(Math.floor(54 / 2) - 5);
+        return opaque.some(Boolean);
+      }, "the overview's bars");
+      // A bar reaches above or below the centre line in every column of the square wave.
+      const above = await overviewRow(Math.floor(54 / 2) - 3);
+      const below = await overviewRow(Math.floor(54 / 2) + 3);
+      const { width } = above;
+      const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
+      const share = (from, to) => {
+        const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
+        return part.filter(Boolean).length / part.length;
+      };
+      assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
+      assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
 
-    const art = page.getByTestId("album-art");
-    assert.equal(await art.locator("img").count(), 0);
-    const preset = Number(await art.getAttribute("data-preset"));
-    assert.ok(preset >= 0 && preset < 8);
-    const painted = await art
-      .locator("canvas")
-      .evaluate((canvas) => canvas.getContext("2d").getImageData(2, 2, 1, 1).data[3]);
-    assert.equal(painted, 255);
+      const library = await stored("zelvano-library-v2");
+      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
+
+      assert.equal(await page.count(`${albumArt} img`), 0);
+      const preset = Number(await page.attribute(albumArt, "data-preset"));
+      assert.ok(preset >= 0 && preset < 8);
+      const painted = await page.evaluate(
+        (selector) =>
+          document.querySelector(selector).getContext("2d").getImageData(2, 2, 1, 1).data[3],
+        `${albumArt} canvas`,
+      );
+      assert.equal(painted, 255);
+    });
+
+    it("a press and release at 75 % seeks there and playing goes on", async () => {
+      await page.press(" ");
+      await eventually(isPlaying, "playing again");
+      const { box } = await page.locate(overview);
+      await page.mouseDown(overview, { at: [0.75, 0.5] });
+      await page.mouseUp();
+      // The hover line out of the way.
+      await page.pointerPath([{ x: box.x + box.width * 0.75, y: box.y - 60 }]);
+      const first = await eventually(async () => {
+        const at = await headShare();
+        return at > 0.7 ? at : null;
+      }, "the play head at 75 %");
+      assert.ok(first < 0.8, `play head at ${first}`);
+      const later = await eventually(async () => {
+        const at = await headShare();
+        return at > first + 0.01 ? at : null;
+      }, "the play head moving on");
+      assert.ok(later < 0.9);
+      assert.equal(await isPlaying(), true);
+    });
+
+    it("a right-click adds a cue where it points and leaves the play position alone", async () => {
+      await page.press(" ");
+      await eventually(async () => (await isPlaying()) === false, "the pause");
+      // At rest: drawn in one place for a second (the window may paint only a few frames in it).
+      let last = -1;
+      let since = Date.now();
+      const before = await eventually(async () => {
+        const at = await headShare();
+        if (at !== last) [last, since] = [at, Date.now()];
+        return Date.now() - since > 1000 ? at : null;
+      }, "the play head at rest");
+      const { box } = await page.locate(overview);
+      await page.click(overview, { button: "right", at: [0.25, 0.5] });
+      await page.pointerPath([{ x: box.x + box.width * 0.25, y: box.y - 60 }]);
+      const cues = await eventually(
+        async () => (await stored("zelvano-cues-v2")).cuesByTrack.half,
+        "the new cue",
+      );
+      assert.equal(cues.length, 1);
+      assert.equal(cues[0].name, "Cue 1");
+      assert.equal(cues[0].color, "#3B82F6");
+      assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
+      assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
+      assert.equal(await isPlaying(), false);
+    });
+
+    it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
+      await page.press(" ");
+      await eventually(isPlaying, "playing again");
+      await page.click(slot(1), { modifiers: ["Shift"] });
+      assert.equal(await page.text(slot(1)), "KEY");
+      await page.press("s");
+      assert.equal(await page.text(slot(1)), "S");
+      assert.equal(
+        await page.text({ role: "status", within: "[data-testid=hotcue-strip]" }),
+        '"shuffle_toggle" was unbound (replaced by this key).',
+      );
+      assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");
+
+      await page.click(slot(1), { modifiers: ["Shift"] });
+      assert.equal(await page.text(slot(1)), "KEY");
+      await page.press("Escape");
+      assert.equal(await page.text(slot(1)), "S");
+      assert.equal(await isPlaying(), true, "the Escape that ended key assign stopped nothing");
+      const bindings = (await stored("zelvano-shortcuts-v2")).bindings;
+      assert.equal(bindings.find((b) => b.action === "stop").key, "Escape");
+
+      await page.press("Escape");
+      await eventually(async () => (await isPlaying()) === false, "the stop key stopping");
+
+      // Deleting the cue takes its key binding with it.
+      await page.click(slot(1), { button: "right" });
+      assert.equal(await page.text(slot(1)), "+");
+      const after = (await stored("zelvano-shortcuts-v2")).bindings;
+      assert.equal(after.filter((b) => b.action.startsWith("cue_")).length, 0);
+    });
+
+    it("a left-only signal lights only the L bar", async () => {
+      await next("left");
+      await eventually(isPlaying, "the left-only track playing");
+      const litRows = (label) =>
+        page.evaluate((selector) => {
+          const canvas = document.querySelector(selector);
+          const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+          let lit = 0;
+          for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
+          return lit;
+        }, `[data-testid=meter-${label}]`);
+      // The last track's peak mark on R holds 40 frames, then falls a little each frame: at
+      // 60 frames a second it is gone in two. The window paints the app a few frames a second on
+      // this desktop (software drawing), so the wait goes on far longer; L stays lit meanwhile.
+      const deadline = Date.now() + 90_000;
+      for (;;) {
+        const rows = [await litRows("L"), await litRows("R")];
+        if (rows[0] > 0 && rows[1] === 0) break;
+        assert.ok(Date.now() < deadline, `L lit and R dark: lit ${rows}`);
+        await new Promise((later) => setTimeout(later, 100));
+      }
+      await new Promise((later) => setTimeout(later, 300));
+      assert.ok((await litRows("L")) > 0);
+      assert.equal(await litRows("R"), 0);
+    });
+
+    it("shows the cover of a tagged track", async () => {
+      await next("tagged");
+      const image = `${albumArt} img`;
+      await page.waitForTarget(image);
+      assert.match(await page.attribute(image, "src"), /^data:image\/png;base64,/);
+      assert.equal(
+        await page.waitFor(
+          (selector) =>
+            document.querySelector(selector)?.complete &&
+            document.querySelector(selector).naturalWidth,
+          image,
+          "the cover drawn",
+        ),
+        16,
+      );
+    });
   });
-
-  it("a press and release at 75 % seeks there and playing goes on", async () => {
-    await page.keyboard.press(" ");
-    await eventually(isPlaying, "playing again");
-    const box = await page.getByTestId("overview-waveform").boundingBox();
-    const y = box.y + box.height / 2;
-    await page.mouse.move(box.x + box.width * 0.75, y);
-    await page.mouse.down();
-    await page.mouse.up();
-    await page.mouse.move(box.x + box.width * 0.75, box.y - 60); // hover line out of the way
-    const first = await eventually(async () => {
-      const at = await headShare();
-      return at > 0.7 ? at : null;
-    }, "the play head at 75 %");
-    assert.ok(first < 0.8, `play head at ${first}`);
-    const later = await eventually(async () => {
-      const at = await headShare();
-      return at > first + 0.01 ? at : null;
-    }, "the play head moving on");
-    assert.ok(later < 0.9);
-    assert.equal(await isPlaying(), true);
-  });
-
-  it("a right-click adds a cue where it points and leaves the play position alone", async () => {
-    await page.keyboard.press(" ");
-    await eventually(async () => (await isPlaying()) === false, "the pause");
-    let last = -1;
-    const before = await eventually(async () => {
-      const at = await headShare();
-      const settled = at === last;
-      last = at;
-      return settled ? at : null;
-    }, "the play head at rest");
-    const box = await page.getByTestId("overview-waveform").boundingBox();
-    await page.mouse.click(box.x + box.width * 0.25, box.y + box.height / 2, { button: "right" });
-    await page.mouse.move(box.x + box.width * 0.25, box.y - 60);
-    const cues = await eventually(
-      async () => (await stored("zelvano-cues-v2")).cuesByTrack.half,
-      "the new cue",
-    );
-    assert.equal(cues.length, 1);
-    assert.equal(cues[0].name, "Cue 1");
-    assert.equal(cues[0].color, "#3B82F6");
-    assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
-    assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
-    assert.equal(await isPlaying(), false);
-  });
-
-  it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
-    await page.keyboard.press(" ");
-    await eventually(isPlaying, "playing again");
-    await slot(1).click({ modifiers: ["Shift"] });
-    assert.equal(await slot(1).textContent(), "KEY");
-    await page.keyboard.press("s");
-    assert.equal(await slot(1).textContent(), "S");
-    assert.equal(
-      await page.getByTestId("hotcue-strip").getByRole("status").textContent(),
-      '"shuffle_toggle" was unbound (replaced by this key).',
-    );
-    assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");
-
-    await slot(1).click({ modifiers: ["Shift"] });
-    assert.equal(await slot(1).textContent(), "KEY");
-    await page.keyboard.press("Escape");
-    assert.equal(await slot(1).textContent(), "S");
-    assert.equal(await isPlaying(), true, "the Escape that ended key assign stopped nothing");
-    const bindings = (await stored("zelvano-shortcuts-v2")).bindings;
-    assert.equal(bindings.find((b) => b.action === "stop").key, "Escape");
-
-    await page.keyboard.press("Escape");
-    await eventually(async () => (await isPlaying()) === false, "the stop key stopping");
-
-    // Deleting the cue takes its key binding with it.
-    await slot(1).click({ button: "right" });
-    assert.equal(await slot(1).textContent(), "+");
-    const after = (await stored("zelvano-shortcuts-v2")).bindings;
-    assert.equal(after.filter((b) => b.action.startsWith("cue_")).length, 0);
-  });
-
-  it("a left-only signal lights only the L bar", async () => {
-    await next("left");
-    await eventually(isPlaying, "the left-only track playing");
-    const litRows = (label) =>
-      page.getByTestId(`meter-${label}`).evaluate((canvas) => {
-        const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-        let lit = 0;
-        for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
-        return lit;
-      });
-    // The last track's peak mark on R falls away within two seconds; L stays lit meanwhile.
-    await eventually(
-      async () => (await litRows("L")) > 0 && (await litRows("R")) === 0,
-      "L lit and R dark",
-    );
-    await new Promise((later) => setTimeout(later, 300));
-    assert.ok((await litRows("L")) > 0);
-    assert.equal(await litRows("R"), 0);
-  });
-
-  it("shows the cover of a tagged track", async () => {
-    await next("tagged");
-    const image = page.getByTestId("album-art").locator("img");
-    await image.waitFor();
-    assert.match(await image.getAttribute("src"), /^data:image\/png;base64,/);
-    assert.equal(await image.evaluate((img) => img.complete && img.naturalWidth), 16);
-  });
-});
+}

@@ -340,9 +340,22 @@ for (const carrier of carriers) {
       const sample = "[data-sample-editor]";
       await page.waitForTarget(sample);
       await page.drag(`${sample} [data-handle="end"]`, 3000, 0, { at: [0.25, 0.5] });
-      assert.equal((await pad0()).settings.endOffset, 2, "an explicit end at the clip's end");
+      // The drag ends when its release is handled: the end is then stored.
+      const stored = (read, wanted, what) =>
+        eventually(async () => (await read()) === wanted, what).catch(async (error) => {
+          assert.equal(await read(), wanted, `${what} (${error.message})`);
+        });
+      await stored(
+        async () => (await pad0()).settings.endOffset,
+        2,
+        "an explicit end at the clip's end",
+      );
       await page.drag(`${sample} [data-handle="start"]`, 3000, 0, { at: [0.75, 0.5] });
-      assert.equal(Math.round((await pad0()).settings.startOffset * 1000), 1990);
+      await stored(
+        async () => Math.round((await pad0()).settings.startOffset * 1000),
+        1990,
+        "the start 0.01 s before the end",
+      );
       await page.waitForTarget({ text: "Region: 1.99s - 2.00s", within: sample });
       await page.click({ role: "button", name: "Reset All Edits", within: sample });
       const reset = (await pad0()).settings;

@@ -308,9 +308,19 @@ function withCommonMethods(driver) {
       },
       { selector: (await driver.locate(target)).selector, value },
     );
-  /** A point of the element `target` names: `at` [x, y] as shares of its box. */
+  /**
+   * A point of the element `target` names: `at` [x, y] as shares of its box, once the box has
+   * stopped moving (a dialog may still be opening) and nothing covers its centre.
+   */
   driver.pointOf = async (target, at = [0.5, 0.5]) => {
-    const { box } = await driver.locate(target, { reachable: true });
+    let box = (await driver.locate(target, { reachable: true })).box;
+    for (let tries = 0; tries < 100; tries++) {
+      await settle(60);
+      const now = (await driver.locate(target, { reachable: true })).box;
+      const still = ["x", "y", "width", "height"].every((key) => now[key] === box[key]);
+      box = now;
+      if (still) break;
+    }
     return { x: box.x + box.width * at[0], y: box.y + box.height * at[1] };
   };
   /**
@@ -556,7 +566,10 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
     webDriverKeys[part] ?? (shifted ? part.toUpperCase() : part.toLowerCase());
   /** The operator's first touch: see the top of this file. */
   const gesture = () => session.actions().keyDown(Key.SHIFT).keyUp(Key.SHIFT).perform();
-  /** A point of the page on the desktop's screen: the window's origin plus the point. */
+  /**
+   * A point of the page on the desktop's screen: the window's origin plus the point, corrected
+   * by where the page sees the desktop's pointer land there.
+   */
   const screenPoint = async (x, y) => {
     const [id] = (
       await desktop.x("xdotool", ["search", "--onlyvisible", "--pid", String(host.child.pid)])
@@ -565,7 +578,22 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
       .filter(Boolean);
     const geometry = await desktop.x("xdotool", ["getwindowgeometry", "--shell", id]);
     const origin = (axis) => Number(new RegExp(`${axis}=(-?\\d+)`).exec(geometry)[1]);
-    return [String(origin("X") + Math.round(x)), String(origin("Y") + Math.round(y))];
+    const guess = [origin("X") + Math.round(x), origin("Y") + Math.round(y)];
+    await evaluate(() => {
+      window.driverPointer = null;
+      if (window.driverWatchesPointer) return;
+      window.driverWatchesPointer = true;
+      addEventListener("mousemove", (e) => (window.driverPointer = [e.clientX, e.clientY]), true);
+    });
+    const aside = guess.map((value) => String(value + 1));
+    await desktop.x("xdotool", ["mousemove", ...aside, "mousemove", ...guess.map(String)]);
+    await eventually(
+      () => evaluate(() => window.driverPointer),
+      "the desktop's pointer in the page",
+    );
+    await settle(50);
+    const seen = await evaluate(() => window.driverPointer);
+    return [guess[0] + Math.round(x) - seen[0], guess[1] + Math.round(y) - seen[1]].map(String);
   };
   const pageUrl = await session.getCurrentUrl();
   if (storage) {
@@ -593,7 +621,19 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
         // WebDriver's right button never lets go in the page (no pointerup, and every later
         // press reads as a move of a held pointer): the desktop's own pointer clicks instead.
         const screen = await screenPoint(x, y);
+        await evaluate(() => {
+          window.driverReleases ??= 0;
+          if (window.driverCountsReleases) return;
+          window.driverCountsReleases = true;
+          addEventListener("mouseup", () => setTimeout(() => window.driverReleases++), true);
+        });
+        const before = await evaluate(() => window.driverReleases);
         await desktop.x("xdotool", ["mousemove", ...screen, "click", "3"]);
+        // The desktop's events reach the page in their own time: wait until it has seen them.
+        await eventually(
+          async () => (await evaluate(() => window.driverReleases)) > before,
+          "the right click to reach the page",
+        );
         return;
       }
       const which = button === "right" ? Button.RIGHT : Button.LEFT;
