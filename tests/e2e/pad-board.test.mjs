@@ -4,7 +4,7 @@
 // editors, and kill and drop pads beside the music.
 
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
@@ -41,8 +41,14 @@ const wavFile = (name, bytes = tinyWav(64)) => ({
   type: "audio/wav",
 });
 
+/** The file an asset address (/__asset/ on the served page, asset:// in the window) names. */
+const assetPath = (url) => decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+
 /** A level that is a whole number of analyser steps: exact in the meter's bytes. */
 const STEADY_LEVEL = 12 / 128;
+/** A mono clip at that level, at the page's rate so that nothing resamples it. */
+const steadyClip = (seconds, sampleRate) =>
+  constantWav({ level: STEADY_LEVEL, seconds, sampleRate, channels: 1 });
 
 const settle = (ms) => new Promise((later) => setTimeout(later, ms));
 const padEditor = { role: "dialog", name: "Pad editor" };
@@ -162,18 +168,30 @@ for (const carrier of carriers) {
       }
     });
 
+    it("loads a clip picked in the pad editor as a copy the host keeps", async () => {
+      const picked = join(page.host.dataHome, "Picked Horn.wav");
+      const bytes = constantWav({ level: 0.2, seconds: 0.5, sampleRate: 8000, channels: 1 });
+      writeFileSync(picked, bytes);
+      await openEditor(page, 3);
+      await page.click(inEditor({ role: "button", name: "Load", exact: true }));
+      await page.chooseFiles("[data-pad-file-chooser]", [picked]);
+      const pad = await eventually(async () => {
+        const stored = (await storedPads(page)).banks[0][3];
+        return stored.source.kind === "user" && stored;
+      }, "the picked clip on pad 4");
+      assert.equal(pad.label, "Picked Horn");
+      assert.deepEqual(readFileSync(assetPath(pad.source.dataUrl)), bytes);
+      await closeEditor(page);
+      await page.waitForTarget({ text: "Picked Horn", within: cell(3) });
+    });
+
     it("plays every mode, meters a constant level and silences cleared pads", async () => {
       const rate = await contextRate(page);
       await seedBoard(
         { host: page.host, page },
         {
           files: {
-            "steady.wav": constantWav({
-              level: STEADY_LEVEL,
-              seconds: 1,
-              sampleRate: rate,
-              channels: 1,
-            }),
+            "steady.wav": steadyClip(1, rate),
             "long.wav": constantWav({ level: 0.1, seconds: 8, sampleRate: rate, channels: 1 }),
           },
           banks: (pathOf) => {
@@ -258,18 +276,10 @@ for (const carrier of carriers) {
     });
 
     it("edits a pad's settings, keys and trim", async () => {
-      const rate = await contextRate(page);
       await seedBoard(
         { host: page.host, page },
         {
-          files: {
-            "steady.wav": constantWav({
-              level: STEADY_LEVEL,
-              seconds: 2,
-              sampleRate: rate,
-              channels: 1,
-            }),
-          },
+          files: { "steady.wav": steadyClip(2, await contextRate(page)) },
           banks: (pathOf) => [
             bankOf({
               0: { dataUrl: pathOf("steady.wav"), settings: { volume: 1 } },

@@ -36,6 +36,7 @@
 //                        attribute wait for the element)
 //   waitForTarget(target, {gone})  until the element is shown (or gone)
 //   fill(target, value)  sets an input's value as typing or a drag would, firing input/change
+//   chooseFiles(css, paths)  the files a (maybe hidden) file input's chooser hands the page
 //   reload()             reloads the page (stored documents kept)
 //   touch()              a key press bound to nothing (Shift): the operator's touch, which the
 //                        window's audio needs shortly before a new audio context starts
@@ -410,6 +411,7 @@ async function openServeDriver(
       }
     },
     reload: () => page.reload(),
+    chooseFiles: (selector, paths) => page.setInputFiles(selector, paths),
     touch: () => page.keyboard.press("Shift"),
     pageCount: async () => context.pages().length,
     async doubleClick(target) {
@@ -665,6 +667,10 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
       await gesture();
     },
     touch: gesture,
+    async chooseFiles(selector, paths) {
+      // What the system's file chooser hands the page: WebDriver's way of choosing files.
+      await (await session.findElement(By.css(selector))).sendKeys(paths.join("\n"));
+    },
     pageCount: async () => (await session.getAllWindowHandles()).length,
     clickButton: async (text) =>
       (
