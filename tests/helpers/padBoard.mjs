@@ -4,7 +4,6 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { eventually, openHostPage } from "./host.mjs";
-import { openDriver } from "./pageDriver.mjs";
 
 const defaultSettings = {
   volume: 0.85,
@@ -75,14 +74,6 @@ export async function openBoard(t, { banks } = {}) {
   return opened;
 }
 
-/** The host on `carrier` (helpers/pageDriver.mjs) showing the pad board. */
-export async function openBoardDriver(carrier, t, { banks } = {}) {
-  const page = await openDriver(carrier, t, { storage: boardStorage(banks) });
-  if (page.carrier === "serve") await page.page.setViewportSize({ width: 1440, height: 900 });
-  await page.waitForTarget('[data-view="PadBoard"]');
-  return page;
-}
-
 /**
  * Writes `files` (name to bytes) into the host's data home, stores `banks(pathOf)` as the pad
  * layout and reloads the page on it; `pathOf(name)` is the plain path of a written file.
@@ -96,9 +87,7 @@ export async function seedBoard({ host, page }, { files = {}, banks }) {
   });
   await page.evaluate((document) => localStorage.setItem("zelvano-pads-v3", document), document);
   await page.reload();
-  // A page driver (helpers/pageDriver.mjs) or a Playwright page.
-  if (page.waitForTarget) await page.waitForTarget('[data-view="PadBoard"]');
-  else await page.locator('[data-view="PadBoard"]').waitFor();
+  await page.locator('[data-view="PadBoard"]').waitFor();
   return pathOf;
 }
 
@@ -113,15 +102,9 @@ export const contextRate = (page) =>
 
 export const cell = (page, slot) => page.locator(`[data-pad-slot="${slot}"]`);
 
-/** The pad cell at a slot of the shown bank, as a page driver target. */
-export const padCell = (slot) => `[data-pad-slot="${slot}"]`;
-
-/** Whether the pad at a slot of the shown bank has a voice (through a page driver). */
+/** Whether the pad at a slot of the shown bank has a voice. */
 export const sounding = (page, slot) =>
-  page.evaluate(
-    (selector) => document.querySelector(selector)?.dataset.active === "true",
-    padCell(slot),
-  );
+  cell(page, slot).evaluate((element) => element.dataset.active === "true");
 
 /** Waits until the pad at a slot sounds (true) or is silent (false). */
 export const untilSounding = (page, slot, wanted = true) =>
@@ -135,26 +118,43 @@ export const storedPads = (page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-pads-v3")).state);
 
 /**
- * Drops files ({name, base64, type}) on the element `target` names (through a page driver) the
- * way the system's drag and drop does: dragenter, dragover and drop with the files in a
- * DataTransfer.
+ * Drops files ({name, base64, type}) on an element the way the system's drag and drop does:
+ * dragenter, dragover and drop with the files in a DataTransfer.
  */
-export async function dropFiles(page, target, files) {
-  const { selector } = await page.locate(target);
-  return page.evaluate(
-    ({ selector, files }) => {
-      const transfer = new DataTransfer();
-      for (const { name, base64, type } of files) {
-        const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
-        transfer.items.add(new File([bytes], name, { type }));
-      }
-      const element = document.querySelector(selector);
-      for (const type of ["dragenter", "dragover", "drop"]) {
-        element.dispatchEvent(
-          new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }),
-        );
-      }
-    },
-    { selector, files },
-  );
+export function dropFiles(locator, files) {
+  return locator.evaluate((target, files) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64, type } of files) {
+      const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+      transfer.items.add(new File([bytes], name, { type }));
+    }
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      target.dispatchEvent(
+        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }),
+      );
+    }
+  }, files);
+}
+
+/** Moves a range input to a value as a user's drag would, firing input events. */
+export function setRange(locator, value) {
+  return locator.evaluate((input, value) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    setter.call(input, String(value));
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+}
+
+/**
+ * Presses the mouse on an element (at `across` of its width, its middle by default), moves it
+ * by (dx, dy) in steps and releases it.
+ */
+export async function dragBy(page, locator, dx, dy = 0, across = 0.5) {
+  const box = await locator.boundingBox();
+  const x = box.x + box.width * across;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + dx, y + dy, { steps: 12 });
+  await page.mouse.up();
 }

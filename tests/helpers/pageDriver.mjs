@@ -228,10 +228,16 @@ function findInPage({ target, mark, all, reachable }) {
     .forEach((e) => e.removeAttribute("data-driver-target"));
   element.setAttribute("data-driver-target", mark);
   element.scrollIntoView({ block: "nearest", inline: "nearest" });
-  const box = element.getBoundingClientRect();
-  // A splash or a closing dialog over it would take a click.
-  const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
-  if (reachable && !element.contains(top)) return null;
+  let box = element.getBoundingClientRect();
+  // A splash or a closing dialog over it would take a click; a bar fixed over the part of
+  // the page it stands in is scrolled out of the way.
+  const covered = (rect) =>
+    !element.contains(document.elementFromPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  if (reachable && covered(box)) {
+    element.scrollIntoView({ block: "center", inline: "nearest" });
+    box = element.getBoundingClientRect();
+    if (covered(box)) return null;
+  }
   return {
     selector: `[data-driver-target="${mark}"]`,
     box: { x: box.x, y: box.y, width: box.width, height: box.height },
