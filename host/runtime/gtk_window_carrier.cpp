@@ -349,6 +349,9 @@ WebKitSettings* make_settings(const context::WindowConfig& config) {
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
   // Console lines reach the process output (WebKit writes them to stderr) for diagnostics.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  // A show may be run from MIDI or after a restart before anyone touches the page: its sound
+  // must not wait for a click.
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   return settings;
 }
 
@@ -410,9 +413,12 @@ WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router
   }
   WebKitSettings* settings = make_settings(context.window);
   const gboolean automated = app.options().webdriver;
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                            "user-content-manager", content, "settings", settings,
-                                            "is-controlled-by-automation", automated, nullptr));
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, "settings",
+      settings, "website-policies", policies, "is-controlled-by-automation", automated, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);
   if (automated) allow_automation(web_context, view, context);

@@ -96,7 +96,8 @@ const humanClick = { holdMs: 40, gapMs: 60 };
  * Opens the host on `carrier` with the page loaded, ended with the test `t`. `args` are extra
  * host options, `env` extra environment and `binary` another host program; `dataHome` (from
  * makeTempDir) reuses an app data folder; `storage` entries are in local storage before the
- * page's scripts first run (a fresh profile holding only them).
+ * page's scripts first run (a fresh profile holding only them). `firstTouch: false` leaves the
+ * window's page untouched after it loads.
  */
 export function openDriver(carrier, t, options = {}) {
   const open = carrier === "window" ? openWindowDriver : openServeDriver;
@@ -527,7 +528,10 @@ const webDriverKeys = {
   Comma: ",",
 };
 
-async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome, storage } = {}) {
+async function openWindowDriver(
+  cleanup,
+  { args = [], env = {}, binary, dataHome, storage, firstTouch = true } = {},
+) {
   if (!dataHome) {
     dataHome = makeTempDir();
     cleanup.after(dataHome.remove);
@@ -615,7 +619,7 @@ async function openWindowDriver(cleanup, { args = [], env = {}, binary, dataHome
     }, storage);
     await session.get(pageUrl);
   }
-  await gesture();
+  if (firstTouch) await gesture();
 
   return withCommonMethods({
     carrier: "window",
