@@ -145,12 +145,24 @@ export function setRange(locator, value) {
   }, value);
 }
 
+/** The element's box once it has stopped moving (a dialog that is still opening moves it). */
+async function settledBox(page, locator) {
+  let box = await locator.boundingBox();
+  for (let tries = 0; tries < 40; tries++) {
+    await page.waitForTimeout(50);
+    const next = await locator.boundingBox();
+    if (box && next && ["x", "y", "width", "height"].every((k) => box[k] === next[k])) return next;
+    box = next;
+  }
+  return box;
+}
+
 /**
  * Presses the mouse on an element (at `across` of its width, its middle by default), moves it
  * by (dx, dy) in steps and releases it.
  */
 export async function dragBy(page, locator, dx, dy = 0, across = 0.5) {
-  const box = await locator.boundingBox();
+  const box = await settledBox(page, locator);
   const x = box.x + box.width * across;
   const y = box.y + box.height / 2;
   await page.mouse.move(x, y);
