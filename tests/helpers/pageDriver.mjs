@@ -179,26 +179,26 @@ function findInPage({ target, mark, all, reachable }) {
     if (wanted.regexp) return new RegExp(wanted.regexp, wanted.flags).test(text);
     return exact ? text === wanted : text.toLowerCase().includes(wanted.toLowerCase());
   };
-  const find = (spec, scope) => {
-    if (typeof spec === "string") spec = { css: spec };
-    const scopes = spec.within ? find(spec.within, scope) : [scope];
+  const find = (wanted, scope) => {
+    if (typeof wanted === "string") wanted = { css: wanted };
+    const scopes = wanted.within ? find(wanted.within, scope) : [scope];
     let found = scopes.flatMap((root) => {
-      const selector = spec.role
-        ? (roles[spec.role] ?? `[role="${spec.role}"]`)
-        : (spec.css ?? "*");
+      const selector = wanted.role
+        ? (roles[wanted.role] ?? `[role="${wanted.role}"]`)
+        : (wanted.css ?? "*");
       let elements = [...root.querySelectorAll(selector)];
       // Words shown right inside the element around them are found there too.
-      if (spec.text !== undefined && !spec.role && !spec.css && root !== document) {
+      if (wanted.text !== undefined && !wanted.role && !wanted.css && root !== document) {
         elements.unshift(root);
       }
-      if (spec.role && spec.css) elements = elements.filter((e) => e.matches(spec.css));
-      if (spec.role && roles[spec.role]) {
+      if (wanted.role && wanted.css) elements = elements.filter((e) => e.matches(wanted.css));
+      if (wanted.role && roles[wanted.role]) {
         // An element given another role plays that role instead.
         elements = elements.filter(
           (e) =>
             !e.getAttribute("role") ||
-            e.getAttribute("role") === spec.role ||
-            (spec.role === "dialog" && e.getAttribute("role") === "alertdialog"),
+            e.getAttribute("role") === wanted.role ||
+            (wanted.role === "dialog" && e.getAttribute("role") === "alertdialog"),
         );
       }
       return elements;
@@ -206,12 +206,12 @@ function findInPage({ target, mark, all, reachable }) {
     found = found.filter(
       (element) =>
         shown(element) &&
-        matches(nameOf(element), spec.name, spec.exact) &&
-        matches(squeeze(element.textContent), spec.text, spec.exact) &&
-        (spec.placeholder === undefined || element.placeholder === spec.placeholder) &&
-        (spec.has === undefined || find(spec.has, element).length > 0),
+        matches(nameOf(element), wanted.name, wanted.exact) &&
+        matches(squeeze(element.textContent), wanted.text, wanted.exact) &&
+        (wanted.placeholder === undefined || element.placeholder === wanted.placeholder) &&
+        (wanted.has === undefined || find(wanted.has, element).length > 0),
     );
-    if (spec.index !== undefined) found = [found.at(spec.index)].filter(Boolean);
+    if (wanted.index !== undefined) found = [found.at(wanted.index)].filter(Boolean);
     return found;
   };
   let found = find(target, document);
