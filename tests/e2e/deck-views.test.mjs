@@ -151,11 +151,6 @@ async function makeTracks(page, dir) {
 
 for (const carrier of carriers) {
   describe(`deck views in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
-    // Known gap: in the window these fail some runs on this machine. The app's page paints a
-    // few frames a second there (WebKit drawing without a GPU under Xvfb), the first track's
-    // load has taken longer than the 20 s wait, and a Shift-click on a hot cue has once read
-    // back as the empty slot. They run, and say so, until the window is quicker.
-    const windowFlake = carrier === "window" && "flaky in the window: slow frames and loads";
     const scope = driverScope();
     const files = makeTempDir("zelvano-deck-");
     before(async () => {
@@ -167,135 +162,121 @@ for (const carrier of carriers) {
       files.remove();
     });
 
-    it(
-      "draws bars only where the track sounds, fills in its duration, and shows the placeholder art",
-      { todo: windowFlake },
-      async () => {
-        await next("half");
-        await page.press(" "); // pause near the start, out of the way of the bars
-        await eventually(async () => (await isPlaying()) === false, "the pause");
-        await eventually(async () => {
-          const { opaque } = await overviewRow(Math.floor(54 / 2) - 5);
-          return opaque.some(Boolean);
-        }, "the overview's bars");
-        // A bar reaches above or below the centre line in every column of the square wave.
-        const above = await overviewRow(Math.floor(54 / 2) - 3);
-        const below = await overviewRow(Math.floor(54 / 2) + 3);
-        const { width } = above;
-        const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
-        const share = (from, to) => {
-          const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
-          return part.filter(Boolean).length / part.length;
-        };
-        assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
-        assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
+    it("draws bars only where the track sounds, fills in its duration, and shows the placeholder art", async () => {
+      await next("half");
+      await page.press(" "); // pause near the start, out of the way of the bars
+      await eventually(async () => (await isPlaying()) === false, "the pause");
+      await eventually(async () => {
+        const { opaque } = await overviewRow(Math.floor(54 / 2) - 5);
+        return opaque.some(Boolean);
+      }, "the overview's bars");
+      // A bar reaches above or below the centre line in every column of the square wave.
+      const above = await overviewRow(Math.floor(54 / 2) - 3);
+      const below = await overviewRow(Math.floor(54 / 2) + 3);
+      const { width } = above;
+      const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
+      const share = (from, to) => {
+        const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
+        return part.filter(Boolean).length / part.length;
+      };
+      assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
+      assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
 
-        const library = await stored("zelvano-library-v2");
-        assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
+      const library = await stored("zelvano-library-v2");
+      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
 
-        assert.equal(await page.count(`${albumArt} img`), 0);
-        const preset = Number(await page.attribute(albumArt, "data-preset"));
-        assert.ok(preset >= 0 && preset < 8);
-        const painted = await page.evaluate(
-          (selector) =>
-            document.querySelector(selector).getContext("2d").getImageData(2, 2, 1, 1).data[3],
-          `${albumArt} canvas`,
-        );
-        assert.equal(painted, 255);
-      },
-    );
+      assert.equal(await page.count(`${albumArt} img`), 0);
+      const preset = Number(await page.attribute(albumArt, "data-preset"));
+      assert.ok(preset >= 0 && preset < 8);
+      const painted = await page.evaluate(
+        (selector) =>
+          document.querySelector(selector).getContext("2d").getImageData(2, 2, 1, 1).data[3],
+        `${albumArt} canvas`,
+      );
+      assert.equal(painted, 255);
+    });
 
-    it(
-      "a press and release at 75 % seeks there and playing goes on",
-      { todo: windowFlake },
-      async () => {
-        await page.press(" ");
-        await eventually(isPlaying, "playing again");
-        const { box } = await page.locate(overview);
-        await page.mouseDown(overview, { at: [0.75, 0.5] });
-        await page.mouseUp();
-        // The hover line out of the way.
-        await page.pointerPath([{ x: box.x + box.width * 0.75, y: box.y - 60 }]);
-        const first = await eventually(async () => {
-          const at = await headShare();
-          return at > 0.7 ? at : null;
-        }, "the play head at 75 %");
-        assert.ok(first < 0.8, `play head at ${first}`);
-        const later = await eventually(async () => {
-          const at = await headShare();
-          return at > first + 0.01 ? at : null;
-        }, "the play head moving on");
-        assert.ok(later < 0.9);
-        assert.equal(await isPlaying(), true);
-      },
-    );
+    it("a press and release at 75 % seeks there and playing goes on", async () => {
+      await page.press(" ");
+      await eventually(isPlaying, "playing again");
+      const { box } = await page.locate(overview);
+      await page.mouseDown(overview, { at: [0.75, 0.5] });
+      await page.mouseUp();
+      // The hover line out of the way.
+      await page.pointerPath([{ x: box.x + box.width * 0.75, y: box.y - 60 }]);
+      const first = await eventually(async () => {
+        const at = await headShare();
+        return at > 0.7 ? at : null;
+      }, "the play head at 75 %");
+      assert.ok(first < 0.8, `play head at ${first}`);
+      const later = await eventually(async () => {
+        const at = await headShare();
+        return at > first + 0.01 ? at : null;
+      }, "the play head moving on");
+      assert.ok(later < 0.9);
+      assert.equal(await isPlaying(), true);
+    });
 
-    it(
-      "a right-click adds a cue where it points and leaves the play position alone",
-      { todo: windowFlake },
-      async () => {
-        await page.press(" ");
-        await eventually(async () => (await isPlaying()) === false, "the pause");
-        // At rest: drawn in one place for a second (the window may paint only a few frames in it).
-        let last = -1;
-        let since = Date.now();
-        const before = await eventually(async () => {
-          const at = await headShare();
-          if (at !== last) [last, since] = [at, Date.now()];
-          return Date.now() - since > 1000 ? at : null;
-        }, "the play head at rest");
-        const { box } = await page.locate(overview);
-        await page.click(overview, { button: "right", at: [0.25, 0.5] });
-        await page.pointerPath([{ x: box.x + box.width * 0.25, y: box.y - 60 }]);
-        const cues = await eventually(
-          async () => (await stored("zelvano-cues-v2")).cuesByTrack.half,
-          "the new cue",
-        );
-        assert.equal(cues.length, 1);
-        assert.equal(cues[0].name, "Cue 1");
-        assert.equal(cues[0].color, "#3B82F6");
-        assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
-        assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
-        assert.equal(await isPlaying(), false);
-      },
-    );
+    it("a right-click adds a cue where it points and leaves the play position alone", async () => {
+      await page.press(" ");
+      await eventually(async () => (await isPlaying()) === false, "the pause");
+      // At rest: drawn in one place for a second (the window may paint only a few frames in it).
+      let last = -1;
+      let since = Date.now();
+      const before = await eventually(async () => {
+        const at = await headShare();
+        if (at !== last) [last, since] = [at, Date.now()];
+        return Date.now() - since > 1000 ? at : null;
+      }, "the play head at rest");
+      const { box } = await page.locate(overview);
+      await page.click(overview, { button: "right", at: [0.25, 0.5] });
+      await page.pointerPath([{ x: box.x + box.width * 0.25, y: box.y - 60 }]);
+      const cues = await eventually(
+        async () => (await stored("zelvano-cues-v2")).cuesByTrack.half,
+        "the new cue",
+      );
+      assert.equal(cues.length, 1);
+      assert.equal(cues[0].name, "Cue 1");
+      assert.equal(cues[0].color, "#3B82F6");
+      assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
+      assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
+      assert.equal(await isPlaying(), false);
+    });
 
-    it(
-      "key assign names the action a key leaves, ends on Escape, and Escape still stops",
-      { todo: windowFlake },
-      async () => {
-        await page.press(" ");
-        await eventually(isPlaying, "playing again");
-        await page.click(slot(1), { modifiers: ["Shift"] });
-        assert.equal(await page.text(slot(1)), "KEY");
-        await page.press("s");
-        assert.equal(await page.text(slot(1)), "S");
-        assert.equal(
-          await page.text({ role: "status", within: "[data-testid=hotcue-strip]" }),
-          '"shuffle_toggle" was unbound (replaced by this key).',
-        );
-        assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");
+    it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
+      // Back to the cue at 2.5 s, so the track plays on through the checks below.
+      await page.click(slot(1));
+      await page.press(" ");
+      await eventually(isPlaying, "playing again");
+      await page.click(slot(1), { modifiers: ["Shift"] });
+      assert.equal(await page.text(slot(1)), "KEY");
+      await page.press("s");
+      assert.equal(await page.text(slot(1)), "S");
+      assert.equal(
+        await page.text({ role: "status", within: "[data-testid=hotcue-strip]" }),
+        '"shuffle_toggle" was unbound (replaced by this key).',
+      );
+      assert.equal(await stored("zelvano-cues-v2").then((c) => c.currentTrackId), "half");
 
-        await page.click(slot(1), { modifiers: ["Shift"] });
-        assert.equal(await page.text(slot(1)), "KEY");
-        await page.press("Escape");
-        assert.equal(await page.text(slot(1)), "S");
-        assert.equal(await isPlaying(), true, "the Escape that ended key assign stopped nothing");
-        const bindings = (await stored("zelvano-shortcuts-v2")).bindings;
-        assert.equal(bindings.find((b) => b.action === "stop").key, "Escape");
+      await page.click(slot(1), { modifiers: ["Shift"] });
+      assert.equal(await page.text(slot(1)), "KEY");
+      await page.press("Escape");
+      assert.equal(await page.text(slot(1)), "S");
+      assert.equal(await isPlaying(), true, "the Escape that ended key assign stopped nothing");
+      const bindings = (await stored("zelvano-shortcuts-v2")).bindings;
+      assert.equal(bindings.find((b) => b.action === "stop").key, "Escape");
 
-        await page.press("Escape");
-        await eventually(async () => (await isPlaying()) === false, "the stop key stopping");
+      await page.press("Escape");
+      await eventually(async () => (await isPlaying()) === false, "the stop key stopping");
 
-        // Deleting the cue takes its key binding with it.
-        await page.click(slot(1), { button: "right" });
-        assert.equal(await page.text(slot(1)), "+");
-        const after = (await stored("zelvano-shortcuts-v2")).bindings;
-        assert.equal(after.filter((b) => b.action.startsWith("cue_")).length, 0);
-      },
-    );
+      // Deleting the cue takes its key binding with it.
+      await page.click(slot(1), { button: "right" });
+      assert.equal(await page.text(slot(1)), "+");
+      const after = (await stored("zelvano-shortcuts-v2")).bindings;
+      assert.equal(after.filter((b) => b.action.startsWith("cue_")).length, 0);
+    });
 
-    it("a left-only signal lights only the L bar", { todo: windowFlake }, async () => {
+    it("a left-only signal lights only the L bar", async () => {
       await next("left");
       await eventually(isPlaying, "the left-only track playing");
       const litRows = (label) =>

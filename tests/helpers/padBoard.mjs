@@ -4,6 +4,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { eventually, openHostPage } from "./host.mjs";
+import { openDriver } from "./pageDriver.mjs";
 
 const defaultSettings = {
   volume: 0.85,
@@ -74,6 +75,14 @@ export async function openBoard(t, { banks } = {}) {
   return opened;
 }
 
+/** The host on `carrier` (helpers/pageDriver.mjs) showing the pad board. */
+export async function openBoardDriver(carrier, t, { banks } = {}) {
+  const page = await openDriver(carrier, t, { storage: boardStorage(banks) });
+  if (page.carrier === "serve") await page.page.setViewportSize({ width: 1440, height: 900 });
+  await page.waitForTarget('[data-view="PadBoard"]');
+  return page;
+}
+
 /**
  * Writes `files` (name to bytes) into the host's data home, stores `banks(pathOf)` as the pad
  * layout and reloads the page on it; `pathOf(name)` is the plain path of a written file.
@@ -87,7 +96,9 @@ export async function seedBoard({ host, page }, { files = {}, banks }) {
   });
   await page.evaluate((document) => localStorage.setItem("zelvano-pads-v3", document), document);
   await page.reload();
-  await page.locator('[data-view="PadBoard"]').waitFor();
+  // A page driver (helpers/pageDriver.mjs) or a Playwright page.
+  if (page.waitForTarget) await page.waitForTarget('[data-view="PadBoard"]');
+  else await page.locator('[data-view="PadBoard"]').waitFor();
   return pathOf;
 }
 
@@ -102,9 +113,15 @@ export const contextRate = (page) =>
 
 export const cell = (page, slot) => page.locator(`[data-pad-slot="${slot}"]`);
 
-/** Whether the pad at a slot of the shown bank has a voice. */
+/** The pad cell at a slot of the shown bank, as a page driver target. */
+export const padCell = (slot) => `[data-pad-slot="${slot}"]`;
+
+/** Whether the pad at a slot of the shown bank has a voice (through a page driver). */
 export const sounding = (page, slot) =>
-  cell(page, slot).evaluate((element) => element.dataset.active === "true");
+  page.evaluate(
+    (selector) => document.querySelector(selector)?.dataset.active === "true",
+    padCell(slot),
+  );
 
 /** Waits until the pad at a slot sounds (true) or is silent (false). */
 export const untilSounding = (page, slot, wanted = true) =>
@@ -118,55 +135,26 @@ export const storedPads = (page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-pads-v3")).state);
 
 /**
- * Drops files ({name, base64, type}) on an element the way the system's drag and drop does:
- * dragenter, dragover and drop with the files in a DataTransfer.
+ * Drops files ({name, base64, type}) on the element `target` names (through a page driver) the
+ * way the system's drag and drop does: dragenter, dragover and drop with the files in a
+ * DataTransfer.
  */
-export function dropFiles(locator, files) {
-  return locator.evaluate((target, files) => {
-    const transfer = new DataTransfer();
-    for (const { name, base64, type } of files) {
-      const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
-      transfer.items.add(new File([bytes], name, { type }));
-    }
-    for (const type of ["dragenter", "dragover", "drop"]) {
-      target.dispatchEvent(
-        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }),
-      );
-    }
-  }, files);
-}
-
-/** Moves a range input to a value as a user's drag would, firing input events. */
-export function setRange(locator, value) {
-  return locator.evaluate((input, value) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-    setter.call(input, String(value));
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }, value);
-}
-
-/** The element's box once it has stopped moving (a dialog that is still opening moves it). */
-async function settledBox(page, locator) {
-  let box = await locator.boundingBox();
-  for (let tries = 0; tries < 40; tries++) {
-    await page.waitForTimeout(50);
-    const next = await locator.boundingBox();
-    if (box && next && ["x", "y", "width", "height"].every((k) => box[k] === next[k])) return next;
-    box = next;
-  }
-  return box;
-}
-
-/**
- * Presses the mouse on an element (at `across` of its width, its middle by default), moves it
- * by (dx, dy) in steps and releases it.
- */
-export async function dragBy(page, locator, dx, dy = 0, across = 0.5) {
-  const box = await settledBox(page, locator);
-  const x = box.x + box.width * across;
-  const y = box.y + box.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.mouse.move(x + dx, y + dy, { steps: 12 });
-  await page.mouse.up();
+export async function dropFiles(page, target, files) {
+  const { selector } = await page.locate(target);
+  return page.evaluate(
+    ({ selector, files }) => {
+      const transfer = new DataTransfer();
+      for (const { name, base64, type } of files) {
+        const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+        transfer.items.add(new File([bytes], name, { type }));
+      }
+      const element = document.querySelector(selector);
+      for (const type of ["dragenter", "dragover", "drop"]) {
+        element.dispatchEvent(
+          new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }),
+        );
+      }
+    },
+    { selector, files },
+  );
 }

@@ -245,6 +245,21 @@ function findInPage({ target, mark, all, reachable }) {
   };
 }
 
+/**
+ * In the page: whether an animation that ends still moves the element or one around it. A busy
+ * page may hold a dialog's opening animation on its first frame for a while, so an unchanged
+ * box alone does not mean the element has come to rest.
+ */
+function stillAnimating(selector) {
+  for (let node = document.querySelector(selector); node; node = node.parentElement) {
+    for (const animation of node.getAnimations()) {
+      const end = animation.effect?.getComputedTiming().endTime;
+      if (animation.playState !== "finished" && Number.isFinite(end)) return true;
+    }
+  }
+  return false;
+}
+
 /** A target as it travels to the page (a RegExp name as its source). */
 function sendable(target) {
   if (typeof target === "string" || target === null || typeof target !== "object") return target;
@@ -324,10 +339,10 @@ function withCommonMethods(driver) {
     let box = (await driver.locate(target, { reachable: true })).box;
     for (let tries = 0; tries < 100; tries++) {
       await settle(60);
-      const now = (await driver.locate(target, { reachable: true })).box;
+      const { selector, box: now } = await driver.locate(target, { reachable: true });
       const still = ["x", "y", "width", "height"].every((key) => now[key] === box[key]);
       box = now;
-      if (still) break;
+      if (still && !(await driver.evaluate(stillAnimating, selector))) break;
     }
     return { x: box.x + box.width * at[0], y: box.y + box.height * at[1] };
   };
