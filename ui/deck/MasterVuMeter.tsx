@@ -3,7 +3,7 @@
 
 import { useEffect, useRef } from "react";
 import { type ChannelMeters, mixer } from "../audio/mixer";
-import { fitCanvas } from "./canvasFit";
+import { fitCanvas, pixelRatio } from "./canvasFit";
 import { type BoxSize, useBoxSize } from "./useFrameLoop";
 import {
   type BarState,
@@ -47,6 +47,34 @@ function drawBar(canvas: HTMLCanvasElement, { width, height }: BoxSize, bar: Bar
   }
 }
 
+/** The face a bar was last drawn with: its lit segments, its peak mark and its box. */
+class ShownBar {
+  private lit = -1;
+  private peak = -1;
+  private version = -1;
+  private ratio = 0;
+
+  /** Takes the bar's face now; true when it differs from the one drawn. */
+  update(bar: BarState, size: BoxSize): boolean {
+    const lit = litCount(bar.level);
+    const peak = peakSegment(bar.peak);
+    const ratio = pixelRatio();
+    if (
+      lit === this.lit &&
+      peak === this.peak &&
+      size.version === this.version &&
+      ratio === this.ratio
+    ) {
+      return false;
+    }
+    this.lit = lit;
+    this.peak = peak;
+    this.version = size.version;
+    this.ratio = ratio;
+    return true;
+  }
+}
+
 function MeterBar({
   label,
   canvas,
@@ -78,15 +106,20 @@ export function MasterVuMeter() {
     if (!analysers) return;
     const samples = new Uint8Array(WINDOW);
     const bars: [BarState, BarState] = [newBarState(), newBarState()];
+    // What each bar shows now: a bar is drawn again only when that changes, so silence costs
+    // no paint.
+    const shown = [new ShownBar(), new ShownBar()];
     let id = 0;
     const frame = () => {
       id = requestAnimationFrame(frame);
       if (!left.current || !right.current) return;
       for (let channel = 0; channel < 2; channel++) {
+        const bar = bars[channel]!;
         analysers[channel]!.getByteTimeDomainData(samples);
-        stepBar(bars[channel]!, byteRms(samples));
-        const canvas = channel === 0 ? left.current : right.current;
-        drawBar(canvas, channel === 0 ? leftSize.current : rightSize.current, bars[channel]!);
+        stepBar(bar, byteRms(samples));
+        const size = channel === 0 ? leftSize.current : rightSize.current;
+        if (!shown[channel]!.update(bar, size)) continue;
+        drawBar(channel === 0 ? left.current : right.current, size, bar);
       }
     };
     id = requestAnimationFrame(frame);

@@ -38,20 +38,39 @@ export function ZoomWaveform({
     sceneRef.current.scene.peaks = peaks;
     sceneRef.current.scene.bpm = trackId ? bpm : 0;
     ownDurationRef.current = ownDuration;
+    sceneRef.current.dirty = true;
   }, [peaks, bpm, ownDuration, trackId, sceneRef]);
 
+  // A paused or empty deck is drawn once: a canvas redrawn every frame costs a paint each frame.
+  const drawnVersion = useRef(-1);
   useFrameLoop(() => {
     const surface = canvas.current;
     if (!surface) return;
     const { scene } = sceneRef.current;
-    scene.time = musicPlayer.getCurrentTime();
-    lastFrameTime.current = scene.time;
-    scene.duration = musicPlayer.getDuration();
-    scene.gridOffset = musicPlayer.getTrack()?.gridOffset ?? 0;
-    scene.width = size.current.width;
-    scene.height = size.current.height;
-    const ctx = fitCanvas(surface, scene.width, scene.height);
-    if (ctx) drawZoom(ctx, scene);
+    const time = musicPlayer.getCurrentTime();
+    const duration = musicPlayer.getDuration();
+    const gridOffset = musicPlayer.getTrack()?.gridOffset ?? 0;
+    const { width, height: boxHeight, version } = size.current;
+    lastFrameTime.current = time;
+    if (
+      !sceneRef.current.dirty &&
+      version === drawnVersion.current &&
+      time === scene.time &&
+      duration === scene.duration &&
+      gridOffset === scene.gridOffset
+    ) {
+      return;
+    }
+    scene.time = time;
+    scene.duration = duration;
+    scene.gridOffset = gridOffset;
+    scene.width = width;
+    scene.height = boxHeight;
+    const ctx = fitCanvas(surface, width, boxHeight);
+    if (!ctx) return;
+    drawZoom(ctx, scene);
+    sceneRef.current.dirty = false;
+    drawnVersion.current = version;
   });
 
   const windowDrag = useWindowDrag({
