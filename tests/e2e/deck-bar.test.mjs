@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, openPage, startHost } from "../helpers/host.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import { libraryTrack } from "../helpers/taggedAudio.mjs";
 
 const settings = {
   hasSeenWelcome: true,
@@ -33,18 +34,6 @@ const tone = (path, seconds, frequency) => {
   );
   return path;
 };
-
-const libraryTrack = (id, url, extra = {}) => ({
-  id,
-  title: id,
-  artist: "",
-  album: "",
-  durationSec: 0,
-  url,
-  source: "imported",
-  addedAt: 0,
-  ...extra,
-});
 
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
 

@@ -7,9 +7,9 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
+import { eventually, makeTempDir } from "../helpers/host.mjs";
 import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
-import { coverPicture, taggedTrack, toneLibraryDocument } from "../helpers/taggedAudio.mjs";
+import { coverPicture, openToneLibrary, taggedTrack } from "../helpers/taggedAudio.mjs";
 
 const files = makeTempDir("zelvano-library-");
 const music = join(files.dir, "music");
@@ -226,10 +226,6 @@ describe("the library in Chromium", () => {
   });
 
   before(async () => {
-    const storage = {
-      ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
-      "zelvano-library-v2": toneLibraryDocument(files.dir, seeds),
-    };
     const answers = join(files.dir, "answers-files.json");
     const unreadable = join(files.dir, "unreadable.mp3");
     writeFileSync(unreadable, "not an mp3 at all");
@@ -240,11 +236,8 @@ describe("the library in Chromium", () => {
       ]),
     );
     const args = ["--dialog-answers", answers];
-    ({ page, host } = await openHostPage({ after: (end) => ends.push(end) }, { storage, args }));
-    // Room for every row below the deck.
-    await page.setViewportSize({ width: 1600, height: 1200 });
-    await page.getByRole("button", { name: "Music", exact: true }).click();
-    await page.waitForSelector("[data-view=MusicLibraryView] tbody tr[data-track-id]");
+    const t = { after: (end) => ends.push(end) };
+    ({ page, host } = await openToneLibrary(t, files.dir, seeds, { args }));
     await page.addScriptTag({ content: `window.tableRows = ${tableRows.toString()};` });
   });
 

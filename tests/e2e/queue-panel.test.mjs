@@ -4,8 +4,8 @@
 
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { eventually, makeTempDir, openHostPage, returningOperator } from "../helpers/host.mjs";
-import { toneLibraryDocument } from "../helpers/taggedAudio.mjs";
+import { eventually, makeTempDir } from "../helpers/host.mjs";
+import { openToneLibrary } from "../helpers/taggedAudio.mjs";
 
 const files = makeTempDir("zelvano-queue-");
 after(() => files.remove());
@@ -25,14 +25,7 @@ describe("the queue and playlists panel", () => {
   });
 
   before(async () => {
-    const storage = {
-      ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
-      "zelvano-library-v2": toneLibraryDocument(files.dir, seeds),
-    };
-    ({ page } = await openHostPage({ after: (end) => ends.push(end) }, { storage }));
-    await page.setViewportSize({ width: 1600, height: 1200 });
-    await page.getByRole("button", { name: "Music", exact: true }).click();
-    await page.waitForSelector("[data-view=MusicLibraryView] tbody tr[data-track-id]");
+    ({ page } = await openToneLibrary({ after: (end) => ends.push(end) }, files.dir, seeds));
   });
 
   const stored = (key) =>

@@ -1,8 +1,10 @@
 // Audio files tagged by ffmpeg, independently of the code under test: a short tone with a
-// title, artist, album and, when asked, an embedded cover picture made by ffmpeg too.
+// title, artist, album and, when asked, an embedded cover picture made by ffmpeg too; library
+// records of such files, and the host's page opened on a library of them.
 
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
+import { openHostPage, returningOperator } from "./host.mjs";
 
 const ffmpeg = (...args) => execFileSync("ffmpeg", ["-v", "error", "-y", ...args]);
 
@@ -52,20 +54,49 @@ export function taggedTrack(
   return path;
 }
 
+/** A library track record of the file at `url`, titled `id`, as a host import leaves it. */
+export const libraryTrack = (id, url, extra = {}) => ({
+  id,
+  title: id,
+  artist: "",
+  album: "",
+  durationSec: 0,
+  url,
+  source: "imported",
+  addedAt: 0,
+  ...extra,
+});
+
 /**
  * A stored library document (the text under "zelvano-library-v2") of 3-second tones made in
  * `dir`, one per seed {id, title, artist, album, frequency}, as a host import leaves them.
  */
 export function toneLibraryDocument(dir, seeds) {
-  const tracks = seeds.map(({ id, title, artist, album = "", frequency }) => ({
-    id,
-    title,
-    artist,
-    album,
-    durationSec: 3,
-    url: taggedTrack(join(dir, `${id}.wav`), { seconds: 3, frequency }),
-    source: "imported",
-    addedAt: 0,
-  }));
+  const tracks = seeds.map(({ id, title, artist, album = "", frequency }) =>
+    libraryTrack(id, taggedTrack(join(dir, `${id}.wav`), { seconds: 3, frequency }), {
+      title,
+      artist,
+      album,
+      durationSec: 3,
+    }),
+  );
   return JSON.stringify({ state: { tracks }, version: 0 });
+}
+
+/**
+ * The host's page (openHostPage, ended through `t`) of a returning operator without vinyl
+ * braking whose library holds the `seeds` tones made in `dir` (see toneLibraryDocument), shown
+ * on the music screen once its rows are listed. `args` go to the host.
+ */
+export async function openToneLibrary(t, dir, seeds, { args } = {}) {
+  const storage = {
+    ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
+    "zelvano-library-v2": toneLibraryDocument(dir, seeds),
+  };
+  const opened = await openHostPage(t, { storage, args });
+  // Room for every row below the deck.
+  await opened.page.setViewportSize({ width: 1600, height: 1200 });
+  await opened.page.getByRole("button", { name: "Music", exact: true }).click();
+  await opened.page.waitForSelector("[data-view=MusicLibraryView] tbody tr[data-track-id]");
+  return opened;
 }

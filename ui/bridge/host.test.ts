@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { HostEvent, HostInternals } from "../runtime/core";
+import type { HostEvent } from "../runtime/core";
+import { placeServeHostObject } from "../runtime/windowHostStub";
 
 type Bridge = typeof import("./host");
 
@@ -9,18 +10,6 @@ interface FakeRuntime {
   eventLoads: number;
   invoke: ReturnType<typeof vi.fn>;
   handlers: Array<(event: HostEvent<unknown>) => void>;
-}
-
-function placeHostObject() {
-  window.__ZELVANO_INTERNALS__ = {
-    label: "main",
-    transport: "serve",
-    ipcBase: "http://127.0.0.1:4000/__ipc",
-    assetBase: "http://127.0.0.1:4000/__asset/",
-    eventsUrl: null,
-    listeners: new Map(),
-    dispatch: () => {},
-  } satisfies HostInternals;
 }
 
 /** Stands in for ui/runtime's command and event modules; `failEvents` makes loading fail. */
@@ -49,7 +38,7 @@ function installFakeRuntime({
 // A fresh module, as at a page load; the host object must be in place before it loads.
 async function loadBridge({ inHost }: { inHost: boolean }): Promise<Bridge> {
   vi.resetModules();
-  if (inHost) placeHostObject();
+  if (inHost) placeServeHostObject();
   return import("./host");
 }
 

@@ -8,7 +8,8 @@ export const CUE_ACTION_PREFIX = "cue_";
 /** Pad positions a `pad_` action can name: one bank of the board. */
 export const PAD_POSITIONS = 16;
 
-export const FIXED_ACTIONS = [
+/** The music player's transport, fades, modes and volume steps: shortcuts offer all of them. */
+const PLAYER_ACTIONS = [
   "play_pause",
   "stop",
   "next",
@@ -21,6 +22,12 @@ export const FIXED_ACTIONS = [
   "music_vol_up",
   "music_vol_down",
   "music_mute",
+] as const;
+
+const BANK_ACTIONS = ["bank_next", "bank_prev"] as const;
+
+export const FIXED_ACTIONS = [
+  ...PLAYER_ACTIONS,
   "music_vol_abs",
   "sfx_vol_up",
   "sfx_vol_down",
@@ -30,8 +37,7 @@ export const FIXED_ACTIONS = [
   "master_vol_down",
   "master_mute",
   "master_vol_abs",
-  "bank_next",
-  "bank_prev",
+  ...BANK_ACTIONS,
 ] as const;
 
 export type FixedAction = (typeof FIXED_ACTIONS)[number];
@@ -57,19 +63,7 @@ export function padPosition(action: string): number | undefined {
 
 /** The actions the shortcuts tab offers to add, in the order it lists them. */
 export const SHORTCUT_ACTIONS: readonly string[] = [
-  "play_pause",
-  "stop",
-  "next",
-  "prev",
-  "stop_all",
-  "fade_out",
-  "loop_toggle",
-  "shuffle_toggle",
-  "repeat_toggle",
-  "music_vol_up",
-  "music_vol_down",
-  "music_mute",
-  "bank_next",
-  "bank_prev",
+  ...PLAYER_ACTIONS,
+  ...BANK_ACTIONS,
   ...Array.from({ length: PAD_POSITIONS }, (_, position) => padAction(position)),
 ];

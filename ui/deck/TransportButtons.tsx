@@ -1,30 +1,15 @@
 // Previous, play/pause, next and stop of the music player.
 
-import type { ReactNode } from "react";
 import { musicPlayer, usePlayerStatus } from "../music";
-import { Tooltip } from "../shell/controls";
+import { IconButton, type IconButtonProps, Tooltip } from "../shell/controls";
 import { Icons } from "../shell/icons";
 
-function TransportButton({
-  label,
-  onClick,
-  children,
-}: {
-  label: string;
-  onClick: () => void;
-  children: ReactNode;
-}) {
+function TransportButton(props: Omit<IconButtonProps, "className">) {
   return (
-    <Tooltip label={label}>
-      <button
-        type="button"
-        aria-label={label}
-        onClick={onClick}
-        className="flex h-11 w-11 items-center justify-center rounded-lg border border-border bg-bg-elevated text-slate-200 transition-colors hover:bg-border hover:text-white"
-      >
-        {children}
-      </button>
-    </Tooltip>
+    <IconButton
+      {...props}
+      className="flex h-11 w-11 items-center justify-center rounded-lg border border-border bg-bg-elevated text-slate-200 transition-colors hover:bg-border hover:text-white"
+    />
   );
 }
 

@@ -10,18 +10,6 @@ export const WAVEFORM_STYLES = [
   { id: "ice", label: "Ice" },
 ] as const;
 
-/** Cue colours, handed out in this order by the overview and slot by slot by the hot cues. */
-export const CUE_COLORS = [
-  "#3B82F6",
-  "#22D3EE",
-  "#22C55E",
-  "#F59E0B",
-  "#EF4444",
-  "#A855F7",
-  "#EC4899",
-  "#F97316",
-] as const;
-
 /** Rate at which a column counts as fully bright. */
 const BRIGHT_RATE = 0.3;
 

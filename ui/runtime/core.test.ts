@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { convertFileSrc, invoke, type HostInternals } from "./core";
+import { convertFileSrc, invoke } from "./core";
 import { isHostRuntime } from "./host";
 import { writeFile } from "./fs";
+import { placeServeHostObject } from "./windowHostStub";
 
 interface SentRequest {
   url: string;
@@ -12,15 +13,7 @@ interface SentRequest {
 /** Stands in for the host's HTTP end: records each request and answers with `reply`. */
 function installHost(reply: () => Response = () => Response.json(null)): SentRequest[] {
   const sent: SentRequest[] = [];
-  window.__ZELVANO_INTERNALS__ = {
-    label: "main",
-    transport: "serve",
-    ipcBase: "http://127.0.0.1:4000/__ipc",
-    assetBase: "http://127.0.0.1:4000/__asset/",
-    eventsUrl: null,
-    listeners: new Map(),
-    dispatch: () => {},
-  } satisfies HostInternals;
+  placeServeHostObject();
   vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
     const request = new Request(url, init);
     sent.push({

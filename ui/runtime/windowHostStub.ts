@@ -1,8 +1,9 @@
 // For unit tests of the page's host modules: the host object as the window carrier's start-up
 // script defines it (its dispatch drops everything until the page's takes over), and a host end
-// that records each call and answers it.
+// that records each call and answers it; and the host object of serve mode.
 
 import { vi } from "vitest";
+import type { HostInternals } from "./core";
 
 export interface HostCall {
   name: string;
@@ -12,6 +13,19 @@ export interface HostCall {
 export type HostAnswer = (call: HostCall) => Response | Promise<Response> | undefined;
 
 const ipcBase = "zelvano://localhost/__ipc";
+
+/** Places the host object as serve mode on port 4000 defines it; the caller stubs `fetch`. */
+export function placeServeHostObject(): void {
+  window.__ZELVANO_INTERNALS__ = {
+    label: "main",
+    transport: "serve",
+    ipcBase: "http://127.0.0.1:4000/__ipc",
+    assetBase: "http://127.0.0.1:4000/__asset/",
+    eventsUrl: null,
+    listeners: new Map(),
+    dispatch: () => {},
+  } satisfies HostInternals;
+}
 
 /**
  * Installs the window's host object and a host answering with `answer` where it gives a

@@ -1,9 +1,8 @@
 // One scene in the scenes view's grid: its tile, name, counts and description, and the buttons
 // that load, export, overwrite, edit and delete it.
 
-import type { ReactNode } from "react";
 import { Button } from "../shell/controls/Button";
-import { Tooltip } from "../shell/controls/Tooltip";
+import { IconButton, type IconButtonProps } from "../shell/controls/IconButton";
 import { Icons } from "../shell/icons";
 import { cn } from "../lib/helpers";
 import type { Scene } from "../state/scenes";
@@ -22,31 +21,18 @@ export interface SceneCardProps {
 }
 
 function CardButton({
-  label,
-  onClick,
   danger = false,
-  children,
-}: {
-  label: string;
-  onClick: () => void;
-  danger?: boolean;
-  children: ReactNode;
-}) {
+  ...props
+}: Omit<IconButtonProps, "className" | "side"> & { danger?: boolean }) {
   return (
-    <Tooltip label={label}>
-      <button
-        type="button"
-        aria-label={label}
-        onClick={onClick}
-        className={cn(
-          "flex h-8 w-8 items-center justify-center rounded-md text-slate-300 opacity-70 transition",
-          "group-hover:opacity-100 hover:bg-bg-elevated hover:text-white",
-          danger && "hover:text-danger",
-        )}
-      >
-        {children}
-      </button>
-    </Tooltip>
+    <IconButton
+      {...props}
+      className={cn(
+        "flex h-8 w-8 items-center justify-center rounded-md text-slate-300 opacity-70 transition",
+        "group-hover:opacity-100 hover:bg-bg-elevated hover:text-white",
+        danger && "hover:text-danger",
+      )}
+    />
   );
 }
 

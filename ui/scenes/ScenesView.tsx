@@ -1,9 +1,9 @@
 // The scenes screen: search, import through the open dialog or by dropping files anywhere on
 // it, "Save all banks as a new scene", the import progress, and the grid of scene cards.
 
-import { useState, type DragEvent, type ReactNode } from "react";
+import { useState, type DragEvent } from "react";
 import { TextInput } from "../shell/controls/TextInput";
-import { Tooltip } from "../shell/controls/Tooltip";
+import { IconButton, type IconButtonProps } from "../shell/controls/IconButton";
 import { Icons } from "../shell/icons";
 import { useScenes } from "../state/scenes";
 import { createSceneFromBanks, reportDropImport } from "./sceneActions";
@@ -13,26 +13,13 @@ import { matchingScenes } from "./sceneViewModel";
 
 const noImport: SceneImportProgress = { importing: false, done: 0, total: 0 };
 
-function HeaderButton({
-  label,
-  onClick,
-  children,
-}: {
-  label: string;
-  onClick: () => void;
-  children: ReactNode;
-}) {
+function HeaderButton(props: Omit<IconButtonProps, "className" | "side">) {
   return (
-    <Tooltip label={label} side="bottom">
-      <button
-        type="button"
-        aria-label={label}
-        onClick={onClick}
-        className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md border border-border bg-bg-surface text-slate-300 transition hover:bg-bg-elevated hover:text-white"
-      >
-        {children}
-      </button>
-    </Tooltip>
+    <IconButton
+      {...props}
+      side="bottom"
+      className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md border border-border bg-bg-surface text-slate-300 transition hover:bg-bg-elevated hover:text-white"
+    />
   );
 }
 

@@ -1,7 +1,7 @@
 // The MIDI tab: input on and off, the last message, learning and removing bindings, saved
 // profiles and preset files.
 
-import { useEffect, useRef, useState } from "react";
+import { type ReactNode, useEffect, useRef, useState } from "react";
 import { midiInputs, midiSupported, requestMidiAccess } from "../control/midiAccess";
 import { MIDI_ACTIONS } from "../control/midiMessages";
 import { useMidiSupported } from "../control/useMidiSupported";
@@ -36,6 +36,31 @@ function showOutcome(outcome: TransferOutcome, success: string, failure: string)
       <p className={cn("text-sm", failed ? "text-danger" : "text-slate-300")}>{outcome.message}</p>
     ),
   });
+}
+
+/** A preset file button: runs the transfer and shows how it went, titled "<verb> Successful/Failed". */
+function TransferButton({
+  verb,
+  label,
+  transfer,
+  children,
+}: {
+  verb: string;
+  label: string;
+  transfer: () => Promise<TransferOutcome>;
+  children: ReactNode;
+}) {
+  return (
+    <Button
+      variant="ghost"
+      size="sm"
+      title={label}
+      onClick={async () => showOutcome(await transfer(), `${verb} Successful`, `${verb} Failed`)}
+    >
+      {children}
+      {label}
+    </Button>
+  );
 }
 
 /** Switches input on once the platform grants access; the dialog asks the operator to allow. */
@@ -236,28 +261,12 @@ export function MidiSettings() {
             <Icons.Settings size={12} />
           </Button>
           <div className="h-5 w-px bg-border" />
-          <Button
-            variant="ghost"
-            size="sm"
-            title="Export to File"
-            onClick={async () =>
-              showOutcome(await exportPreset(), "Export Successful", "Export Failed")
-            }
-          >
+          <TransferButton verb="Export" label="Export to File" transfer={exportPreset}>
             <Icons.Download size={12} />
-            Export to File
-          </Button>
-          <Button
-            variant="ghost"
-            size="sm"
-            title="Import from File"
-            onClick={async () =>
-              showOutcome(await importPreset(), "Import Successful", "Import Failed")
-            }
-          >
+          </TransferButton>
+          <TransferButton verb="Import" label="Import from File" transfer={importPreset}>
             <Icons.Upload size={12} />
-            Import from File
-          </Button>
+          </TransferButton>
         </div>
         {managing && <ProfilesPanel presets={presets} />}
       </section>

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { Tooltip } from "./controls/Tooltip";
+import { IconButton } from "./controls/IconButton";
 import { cn } from "../lib/helpers";
 
 export interface TitleBarButtonProps {
@@ -13,18 +13,16 @@ export interface TitleBarButtonProps {
 /** One of the window buttons at the right of the title bar. */
 export function TitleBarButton({ label, onClick, danger = false, icon }: TitleBarButtonProps) {
   return (
-    <Tooltip label={label} side="bottom">
-      <button
-        type="button"
-        aria-label={label}
-        className={cn(
-          "flex h-8 w-8 items-center justify-center rounded-[6px] text-slate-400 transition-colors",
-          danger ? "hover:bg-[#EF4444] hover:text-white" : "hover:bg-bg-card hover:text-slate-200",
-        )}
-        onClick={onClick}
-      >
-        {icon}
-      </button>
-    </Tooltip>
+    <IconButton
+      label={label}
+      side="bottom"
+      onClick={onClick}
+      className={cn(
+        "flex h-8 w-8 items-center justify-center rounded-[6px] text-slate-400 transition-colors",
+        danger ? "hover:bg-[#EF4444] hover:text-white" : "hover:bg-bg-card hover:text-slate-200",
+      )}
+    >
+      {icon}
+    </IconButton>
   );
 }

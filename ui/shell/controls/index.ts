@@ -11,6 +11,7 @@ export {
   type MenuItemProps,
 } from "./DropdownMenu";
 export { FieldLabel } from "./FieldLabel";
+export { IconButton, type IconButtonProps } from "./IconButton";
 export { Knob, type KnobProps } from "./Knob";
 export { Marquee, type MarqueeProps } from "./Marquee";
 export { Popover, type PopoverProps } from "./Popover";
