@@ -1,11 +1,11 @@
 // The beat-synchronised music effect: on or off, its type, its beat and its depth. Every change
 // goes through the settings store, which hands it to the player.
 
-import { Knob, Tooltip } from "../shell/controls";
+import { Tooltip } from "../shell/controls";
 import { cn } from "../lib/helpers";
 import { useSettings, type EffectType, type SettingsActions } from "../state/settings";
 import { beatAtKnob, beatKnobPosition, beatLabel } from "./deckMath";
-import { StripCaption, StripDivider } from "./StripButton";
+import { StripDivider, StripKnob } from "./StripButton";
 
 const EFFECT_CHOICES: ReadonlyArray<[EffectType, string]> = [
   ["echo", "ECHO"],
@@ -15,10 +15,8 @@ const EFFECT_CHOICES: ReadonlyArray<[EffectType, string]> = [
 ];
 
 const DEPTH_RESET = 0.5;
-const KNOB_SIZE = 30;
 
 const set: SettingsActions["set"] = (field, value) => useSettings.getState().set(field, value);
-const hidden = () => null;
 
 export function EffectControls() {
   const effectOn = useSettings((state) => state.effectOn);
@@ -67,39 +65,29 @@ export function EffectControls() {
         </select>
       </div>
       <Tooltip label="Effect Beat/Rate">
-        <div className="flex flex-col items-center gap-1" data-testid="effect-beat">
-          <StripCaption>Beat</StripCaption>
-          <Knob
-            value={beatKnobPosition(effectBeat)}
-            min={0}
-            max={1}
-            step={1 / 6}
-            size={KNOB_SIZE}
-            format={hidden}
-            onChange={(position) => set("effectBeat", beatAtKnob(position))}
-          />
-          <span className="font-mono text-[10px] text-primary-highlight">
-            {beatLabel(effectBeat)}
-          </span>
-        </div>
+        <StripKnob
+          caption="Beat"
+          reading={beatLabel(effectBeat)}
+          testId="effect-beat"
+          value={beatKnobPosition(effectBeat)}
+          min={0}
+          max={1}
+          step={1 / 6}
+          onChange={(position) => set("effectBeat", beatAtKnob(position))}
+        />
       </Tooltip>
       <Tooltip label="Effect Depth (Dry/Wet)">
-        <div className="flex flex-col items-center gap-1" data-testid="effect-depth">
-          <StripCaption>Depth</StripCaption>
-          <Knob
-            value={effectDepth}
-            min={0}
-            max={1}
-            step={0.01}
-            size={KNOB_SIZE}
-            format={hidden}
-            onChange={(depth) => set("effectDepth", depth)}
-            onDoubleClick={() => set("effectDepth", DEPTH_RESET)}
-          />
-          <span className="font-mono text-[10px] text-primary-highlight">
-            {Math.round(effectDepth * 100)}%
-          </span>
-        </div>
+        <StripKnob
+          caption="Depth"
+          reading={`${Math.round(effectDepth * 100)}%`}
+          testId="effect-depth"
+          value={effectDepth}
+          min={0}
+          max={1}
+          step={0.01}
+          onChange={(depth) => set("effectDepth", depth)}
+          onDoubleClick={() => set("effectDepth", DEPTH_RESET)}
+        />
       </Tooltip>
     </div>
   );

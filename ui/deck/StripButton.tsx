@@ -1,8 +1,8 @@
-// The small square buttons and dividers of the deck's performance strip.
+// The small square buttons, knobs and dividers of the deck's performance strip.
 
 import type { ComponentPropsWithRef, CSSProperties, ReactNode } from "react";
 import { cn } from "../lib/helpers";
-import { Tooltip } from "../shell/controls";
+import { Knob, type KnobProps, Tooltip } from "../shell/controls";
 
 interface StripButtonProps extends ComponentPropsWithRef<"button"> {
   /** Shown on rest and given to assistive tools as the button's name. */
@@ -42,5 +42,25 @@ export function StripDivider({ style }: { style?: CSSProperties }) {
 export function StripCaption({ children }: { children: ReactNode }) {
   return (
     <span className="text-[9px] font-bold tracking-wider text-slate-400 uppercase">{children}</span>
+  );
+}
+
+const hidden = () => null;
+
+interface StripKnobProps extends Omit<KnobProps, "size" | "format" | "label"> {
+  caption: string;
+  /** The value as the operator reads it, under the knob. */
+  reading: ReactNode;
+  testId: string;
+}
+
+/** A small knob between its caption and its reading. */
+export function StripKnob({ caption, reading, testId, ...knob }: StripKnobProps) {
+  return (
+    <div className="flex flex-col items-center gap-1" data-testid={testId}>
+      <StripCaption>{caption}</StripCaption>
+      <Knob size={30} format={hidden} {...knob} />
+      <span className="font-mono text-[10px] text-primary-highlight">{reading}</span>
+    </div>
   );
 }

@@ -24,6 +24,16 @@ export interface KnobProps {
 const RING_RADIUS = 42;
 const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 const SWEEP = 0.75 * RING_CIRCUMFERENCE;
+// What the track and the value arc share; the arc's dash offset shows the value.
+const ring = {
+  cx: "50",
+  cy: "50",
+  r: RING_RADIUS,
+  fill: "none",
+  strokeWidth: "6",
+  strokeLinecap: "round",
+  strokeDasharray: `${SWEEP} ${RING_CIRCUMFERENCE}`,
+} as const;
 
 const defaultFormat = (value: number) => value.toFixed(1);
 
@@ -69,24 +79,9 @@ export function Knob({
           style={{ filter: "drop-shadow(0 0 4px hsl(var(--primary) / 0.3))" }}
           aria-hidden="true"
         >
+          <circle {...ring} className={cn("stroke-bg-elevated", hovered && "opacity-80")} />
           <circle
-            cx="50"
-            cy="50"
-            r={RING_RADIUS}
-            fill="none"
-            strokeWidth="6"
-            strokeLinecap="round"
-            strokeDasharray={`${SWEEP} ${RING_CIRCUMFERENCE}`}
-            className={cn("stroke-bg-elevated", hovered && "opacity-80")}
-          />
-          <circle
-            cx="50"
-            cy="50"
-            r={RING_RADIUS}
-            fill="none"
-            strokeWidth="6"
-            strokeLinecap="round"
-            strokeDasharray={`${SWEEP} ${RING_CIRCUMFERENCE}`}
+            {...ring}
             strokeDashoffset={SWEEP * (1 - fraction)}
             className="stroke-primary transition-[stroke-dashoffset] duration-100 ease-out"
             style={{ transition: easing }}
