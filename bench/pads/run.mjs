@@ -9,6 +9,7 @@
 /* global window, crossOriginIsolated */
 
 import { openPage } from "../../tests/helpers/host.mjs";
+import { defaultPadSettings } from "../../tests/helpers/padBoard.mjs";
 import { servePadsPage } from "../../tests/helpers/pads-page.mjs";
 
 const rounds = Number(process.env.ROUNDS ?? 400);
@@ -25,23 +26,12 @@ const browser = await openPage(server.url);
 try {
   await browser.page.waitForFunction(() => window.zelvanoPads !== undefined);
   const figures = await browser.page.evaluate(
-    async ({ rounds, batch }) => {
+    async ({ rounds, batch, settings }) => {
       const { getAudioContext, SfxEngine, sfxEngine } = window.zelvanoPads;
       const ctx = getAudioContext();
       sfxEngine.init();
       const buffer = ctx.createBuffer(2, ctx.sampleRate, ctx.sampleRate);
       for (let c = 0; c < 2; c++) buffer.getChannelData(c).fill(0.1);
-      const settings = {
-        volume: 0.85,
-        pitch: 1,
-        pan: 0,
-        reverb: 0,
-        fadeIn: 0,
-        fadeOut: 0,
-        attack: 0,
-        release: 0,
-        startOffset: 0,
-      };
       const median = (values) => {
         const sorted = [...values].sort((a, b) => a - b);
         return sorted[Math.floor(sorted.length / 2)];
@@ -127,7 +117,7 @@ try {
         voices,
       };
     },
-    { rounds, batch },
+    { rounds, batch, settings: defaultPadSettings },
   );
 
   const us = (value) => `${value.toFixed(1)} µs`;

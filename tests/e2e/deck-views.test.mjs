@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, invokeInPage, makeTempDir } from "../helpers/host.mjs";
 import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import { libraryTrack } from "../helpers/taggedAudio.mjs";
 
 after(stopDesktop);
 
@@ -123,20 +124,13 @@ async function makeTracks(page, dir) {
   const coverArt = JSON.parse(reply.text).cover_art;
   assert.match(coverArt, /^data:image\/png;base64,/);
 
-  const track = (id, url, extra = {}) => ({
-    id,
-    title: id,
-    artist: "",
-    album: "",
-    durationSec: 0,
-    url,
-    source: "imported",
-    addedAt: 0,
-    ...extra,
-  });
   const documents = {
     "zelvano-library-v2": {
-      tracks: [track("half", half), track("left", left), track("tagged", tagged, { coverArt })],
+      tracks: [
+        libraryTrack("half", half),
+        libraryTrack("left", left),
+        libraryTrack("tagged", tagged, { coverArt }),
+      ],
     },
     "zelvano-playlists-v2": { queue: ["lead-in", "half", "left", "tagged"], queueIndex: 0 },
   };

@@ -15,8 +15,8 @@ import {
   sessionCookie,
   startHost,
 } from "../helpers/host.mjs";
+import { defaultPadSettings as defaultSettings } from "../helpers/padBoard.mjs";
 import {
-  defaultPadSettings as defaultSettings,
   defaultSceneImported,
   inScenesPage,
   serveScenesModule,

@@ -8,31 +8,21 @@ import { existsSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, describe, it } from "node:test";
 import JSZip from "jszip";
-import { eventually, makeTempDir } from "../helpers/host.mjs";
+import { eventually, makeTempDir, returningOperator } from "../helpers/host.mjs";
+import { bankOf, padRecord } from "../helpers/padBoard.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
-import { defaultPadSettings as defaultSettings, storedState } from "../helpers/scenePage.mjs";
+import { storedState } from "../helpers/scenePage.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
 after(stopDesktop);
 
 const invalidFileMessage = "zelvano: message box: Invalid .zelvano file: failed to import.";
-const defaultPad = (id, label = `Pad ${String(id + 1).padStart(2, "0")}`) => ({
-  id,
-  source: { kind: "empty" },
-  label,
-  color: "#3B82F6",
-  icon: "•",
-  mode: "one_shot",
-  settings: defaultSettings,
-});
-const bank = (firstLabel) =>
-  Array.from({ length: 16 }, (_, id) => defaultPad(id, id === 0 ? firstLabel : undefined));
+const bank = (firstLabel) => bankOf({ 0: { label: firstLabel } });
 const documentOf = (state) => JSON.stringify({ state, version: 0 });
 
 /** A returning operator whose board holds six banks, the last one named and labelled. */
 const sixBankShow = {
-  "zelvano-cleaned-v2": "true",
-  "zelvano-settings-v2": documentOf({ hasSeenWelcome: true, hasLoadedDefaultScene: true }),
+  ...returningOperator(),
   "zelvano-pads-v3": documentOf({
     banks: [0, 1, 2, 3, 4, 5].map((n) => bank(n === 5 ? "Finale" : `First ${n}`)),
     bankMeta: { 5: { name: "Encore" } },
@@ -88,10 +78,10 @@ for (const carrier of carriers) {
           name: "Full",
           pads: [
             {
-              ...defaultPad(0),
+              ...padRecord(0),
               source: { kind: "user", name: "a", dataUrl: "asset:assets/a.wav" },
             },
-            { ...defaultPad(1), source: { kind: "user", name: "b", dataUrl: hugeReference } },
+            { ...padRecord(1), source: { kind: "user", name: "b", dataUrl: hugeReference } },
           ],
         }),
       );
@@ -231,7 +221,7 @@ for (const carrier of carriers) {
           category: "Tour",
           pads: [
             {
-              ...defaultPad(0, "Horn"),
+              ...padRecord(0, { label: "Horn" }),
               source: { kind: "user", name: "h", dataUrl: "asset:clips/h.wav" },
             },
           ],

@@ -3,10 +3,11 @@
 
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { eventually, openHostPage } from "./host.mjs";
+import { eventually, openHostPage, returningOperator } from "./host.mjs";
 import { openDriver } from "./pageDriver.mjs";
 
-const defaultSettings = {
+/** Every pad's settings until they are changed, as stored documents and scene files hold them. */
+export const defaultPadSettings = {
   volume: 0.85,
   pitch: 1,
   pan: 0,
@@ -38,7 +39,7 @@ export function padRecord(id, { dataUrl, label, mode = "one_shot", settings = {}
     color: dataUrl ? "#22D3EE" : "#3B82F6",
     icon: "•",
     mode,
-    settings: { ...defaultSettings, ...settings },
+    settings: { ...defaultPadSettings, ...settings },
   };
 }
 
@@ -51,13 +52,7 @@ export function bankOf(loaded = {}) {
 
 /** Stored documents of a returning operator, with these banks when given. */
 export function boardStorage(banks) {
-  const storage = {
-    "zelvano-cleaned-v2": "true",
-    "zelvano-settings-v2": JSON.stringify({
-      state: { hasSeenWelcome: true, hasLoadedDefaultScene: true },
-      version: 0,
-    }),
-  };
+  const storage = returningOperator();
   if (banks) {
     storage["zelvano-pads-v3"] = JSON.stringify({
       state: { banks, bankMeta: {}, activeBank: 0 },

@@ -6,19 +6,6 @@ import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { servePageModule } from "./pageModule.mjs";
 
-/** Every pad's settings until they are changed, as stored documents and scene files hold them. */
-export const defaultPadSettings = {
-  volume: 0.85,
-  pitch: 1,
-  pan: 0,
-  reverb: 0,
-  fadeIn: 0,
-  fadeOut: 0,
-  attack: 0,
-  release: 0,
-  startOffset: 0,
-};
-
 /** What the page has stored under a store's key: the document's `state`. */
 export function storedState(page, key) {
   return page.evaluate((key) => {
