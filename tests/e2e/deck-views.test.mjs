@@ -38,7 +38,17 @@ async function next(trackId) {
   await eventually(
     () => stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId),
     `track ${trackId} on the deck`,
-  );
+  ).catch(async (error) => {
+    // What the page shows instead says which step stopped: the queue's move or the load.
+    const seen = {
+      deck: (await stored("zelvano-cues-v2"))?.currentTrackId,
+      queueIndex: (await stored("zelvano-playlists-v2"))?.queueIndex,
+      alerts: await page.evaluate(() =>
+        [...document.querySelectorAll('[role="alert"], [role="status"]')].map((e) => e.textContent),
+      ),
+    };
+    throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+  });
 }
 
 const stored = (key) =>

@@ -292,6 +292,11 @@ for (const carrier of carriers) {
         },
       );
       const pad0 = async () => (await storedPads(page)).banks[0][0];
+      // What a click or drag stores, once the page has handled it.
+      const stored = (read, wanted, what) =>
+        eventually(async () => (await read()) === wanted, what).catch(async (error) => {
+          assert.equal(await read(), wanted, `${what} (${error.message})`);
+        });
 
       await openEditor(page, 0);
       await page.fill(inEditor({ role: "slider", name: "Pan" }), -35);
@@ -306,7 +311,7 @@ for (const carrier of carriers) {
       assert.equal((await pad0()).color, "#FFD3EE");
       const purple = inEditor({ role: "button", name: "Colour #A855F7" });
       await page.click(purple);
-      assert.equal((await pad0()).color, "#A855F7");
+      await stored(async () => (await pad0()).color, "#A855F7", "the swatch's colour");
       assert.equal(await page.attribute(purple, "aria-pressed"), "true");
       // The platform picker gives lower-case digits: no swatch is marked, the fields read it.
       await page.fill(inEditor({ css: "input", name: "Pick colour" }), "#a855f6");
@@ -351,10 +356,6 @@ for (const carrier of carriers) {
       await page.waitForTarget(sample);
       await page.drag(`${sample} [data-handle="end"]`, 3000, 0, { at: [0.25, 0.5] });
       // The drag ends when its release is handled: the end is then stored.
-      const stored = (read, wanted, what) =>
-        eventually(async () => (await read()) === wanted, what).catch(async (error) => {
-          assert.equal(await read(), wanted, `${what} (${error.message})`);
-        });
       await stored(
         async () => (await pad0()).settings.endOffset,
         2,
