@@ -689,7 +689,13 @@ async function openWindowDriver(
     },
     async reload() {
       await session.navigate().refresh();
+      // A key sent while the new document is still starting can be lost to the page.
+      await eventually(
+        () => evaluate(() => document.readyState === "complete" && document.hasFocus()),
+        "the page loaded again",
+      );
       await gesture();
+      await settle(200);
     },
     touch: gesture,
     async chooseFiles(selector, paths) {
