@@ -204,6 +204,9 @@ for (const carrier of carriers) {
       await page.click(keyButton("Mute"));
       page = await page.restart();
       await recordMixer(page);
+      // What was stored first, so a lost document and a theme left unapplied tell apart.
+      const settings = await stored(page, "zelvano-settings-v2");
+      assert.deepEqual([settings?.themeColor, settings?.colorMode], ["green", "light"]);
       assert.equal(await themeVariable(page, "--primary"), chosen.greenLight);
       assert.notEqual(await themeVariable(page, "--bg"), chosen.darkBackground);
 

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { isHostRuntime } from "../bridge";
 import { musicPlayer, startPlayerController } from "../music";
 import { PadBoard } from "../pads/PadBoard";
@@ -66,7 +66,8 @@ export function App() {
   useGlobalShortcuts();
   useMidiInput();
 
-  useEffect(() => {
+  // Applied within the commit, so nothing reads or paints the page in the previous theme.
+  useLayoutEffect(() => {
     applyTheme({ themeColor, customThemeColor, colorMode, monochromeBackgrounds });
   }, [themeColor, customThemeColor, colorMode, monochromeBackgrounds]);
 
