@@ -8,7 +8,13 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { eventually, openPage, startHost } from "../helpers/host.mjs";
+import {
+  eventually,
+  makeTempDir,
+  openPage,
+  returningOperator,
+  startHost,
+} from "../helpers/host.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { libraryTrack } from "../helpers/taggedAudio.mjs";
 
@@ -391,42 +397,34 @@ after(() => stopDesktop());
 for (const carrier of carriers) {
   describe(`the deck across the host in ${carrier === "window" ? "the window" : "serve mode"}`, () => {
     it("shows no deck button or queue row playing after a restart that stored isPlaying, and names a removed file", async (t) => {
-      let driver = await openDriver(carrier, t);
-      const dir = driver.host.dataHome;
-      const removed = tone(join(dir, "removed.wav"), 1, 440);
+      const folder = makeTempDir();
+      t.after(folder.remove);
+      const removed = tone(join(folder.dir, "removed.wav"), 1, 440);
       execFileSync("rm", [removed]);
+      // A returning operator with the removed file in the library, stored before the page first
+      // runs: a page started on other documents could write its own over them.
+      let driver = await openDriver(carrier, t, {
+        storage: {
+          ...returningOperator(),
+          "zelvano-library-v2": storedDocument({ tracks: [libraryTrack("removed", removed)] }),
+        },
+      });
       const seed = (entries) =>
         driver.evaluate((documents) => {
           for (const [key, value] of Object.entries(documents)) localStorage.setItem(key, value);
         }, entries);
-      // A page that has started and shows its deck, not the one a reload is replacing.
+      // A page that has started and shows its deck.
       const started = () =>
         eventually(
           () =>
             driver
               .evaluate(
                 () =>
-                  !window.reloading &&
                   document.querySelector("[data-splash]")?.getAttribute("aria-hidden") === "true",
               )
               .catch(() => false),
           "the page to start",
         );
-      await started();
-      // A returning operator with the removed file in the library; loaded by a reload, so the
-      // page's own stores hold them and write nothing else over them.
-      await seed({
-        "zelvano-cleaned-v2": "true",
-        "zelvano-settings-v2": storedDocument({
-          hasSeenWelcome: true,
-          hasLoadedDefaultScene: true,
-        }),
-        "zelvano-library-v2": storedDocument({ tracks: [libraryTrack("removed", removed)] }),
-      });
-      await driver.evaluate(() => {
-        window.reloading = true;
-        setTimeout(() => location.reload());
-      });
       await started();
       // The last run ended while playing: written behind the page's back, just before quitting.
       await seed({

@@ -133,8 +133,9 @@ function cleanupStack(t) {
 /**
  * In the page: the element `target` names (see the top of this file), marked with
  * data-driver-target so that the carrier can reach it by CSS, scrolled into view; gives its
- * selector and box, or null when nothing matches (or, with `reachable`, when another element
- * covers its centre). Self-contained: it is sent to the page.
+ * selector and box, or null when nothing matches; with `reachable`, when another element
+ * covers its centre, the start of that element's markup as `coveredBy`. Self-contained: it is
+ * sent to the page.
  */
 function findInPage({ target, mark, all, reachable }) {
   const roles = {
@@ -232,12 +233,16 @@ function findInPage({ target, mark, all, reachable }) {
   let box = element.getBoundingClientRect();
   // A splash or a closing dialog over it would take a click; a bar fixed over the part of
   // the page it stands in is scrolled out of the way.
-  const covered = (rect) =>
-    !element.contains(document.elementFromPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  const topAt = (rect) =>
+    document.elementFromPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  const covered = (rect) => !element.contains(topAt(rect));
   if (reachable && covered(box)) {
     element.scrollIntoView({ block: "center", inline: "nearest" });
     box = element.getBoundingClientRect();
-    if (covered(box)) return null;
+    if (covered(box)) {
+      const cover = topAt(box);
+      return { coveredBy: cover ? cover.outerHTML.slice(0, 160) : "nothing (outside the view)" };
+    }
   }
   return {
     selector: `[data-driver-target="${mark}"]`,
@@ -294,16 +299,27 @@ function withCommonMethods(driver) {
   driver.waitFor = (fn, arg = null, what = "a condition in the page") =>
     eventually(() => driver.evaluate(fn, arg), what);
   /** The marked element `target` names, with its box, once it is shown. */
-  driver.locate = (target, { reachable = false } = {}) =>
-    eventually(
-      () =>
-        driver.evaluate(findInPage, {
-          target: sendable(target),
-          mark: String(++marks),
-          reachable,
-        }),
-      `${describeTarget(target)}${reachable ? " to take a click" : ""}`,
-    );
+  driver.locate = async (target, { reachable = false } = {}) => {
+    // What covered the target at the last look, for the message of a wait that gives up.
+    let coveredBy = null;
+    try {
+      return await eventually(
+        async () => {
+          const found = await driver.evaluate(findInPage, {
+            target: sendable(target),
+            mark: String(++marks),
+            reachable,
+          });
+          coveredBy = found?.coveredBy ?? null;
+          return coveredBy ? null : found;
+        },
+        `${describeTarget(target)}${reachable ? " to take a click" : ""}`,
+      );
+    } catch (error) {
+      if (coveredBy) error.message += `; covered by ${coveredBy}`;
+      throw error;
+    }
+  };
   driver.count = (target) => driver.evaluate(findInPage, { target: sendable(target), all: true });
   driver.waitForTarget = (target, { gone = false } = {}) =>
     eventually(
