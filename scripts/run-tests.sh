@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: a second build doing no work, host unit tests (CTest), page unit tests
-# (Vitest), end-to-end tests (the real host with Debian's Chromium, and the window on a private
+# Runs every test: a second build doing no work, the setup script on a machine of stand-ins,
+# host unit tests (CTest), page unit tests (Vitest), end-to-end tests (the real host with Debian's Chromium, and the window on a private
 # Xvfb desktop), then the formatters and linters.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,7 @@ step() {
 }
 
 step "no-op build" scripts/check-noop-build.sh "$build_dir"
+step "setup script" node --test tests/scripts/
 step "host unit tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 step "page unit tests" npx vitest run
 step "end-to-end tests" node --test --test-concurrency=1 tests/e2e/

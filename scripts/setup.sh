@@ -28,25 +28,35 @@ packages=(
 # Node and npm may come from outside Debian on a developer machine; a working one is enough.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
-# One query for all of them: this runs before every build, which must stay quick.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+# One query for all of them: this runs before every build, which must stay quick. dpkg-query
+# exits 1 when any of them was never installed, which is the normal case on a fresh machine.
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
   awk '/ install ok installed$/ { printf "%s ", $1 }')"
 missing=()
 for package in "${packages[@]}"; do
   [[ $installed == *" $package "* ]] || missing+=("$package")
 done
+# Says which step failed and what to run by hand, then stops.
+fail() {
+  echo "setup: $1 failed; run it by hand to see why, then run make again:" >&2
+  echo "  $2" >&2
+  exit 1
+}
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
+  as_root=${sudo_cmd[*]/%/ }
+  "${sudo_cmd[@]}" apt-get update -qq || fail "apt-get update" "${as_root}apt-get update"
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+    "${missing[@]}" >/dev/null ||
+    fail "apt-get install" "${as_root}apt-get install --no-install-recommends ${missing[*]}"
 fi
 
 # npm ci only when the lock file changed since the last install.
 stamp=node_modules/.package-lock.json
 if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
   echo "setup: installing npm packages"
-  npm ci --no-audit --no-fund --loglevel=error
+  npm ci --no-audit --no-fund --loglevel=error || fail "npm ci" "npm ci"
 fi
