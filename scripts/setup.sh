@@ -9,8 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev nlohmann-json3-dev libtag1-dev
   libbrotli-dev libcurl4-openssl-dev libsodium-dev libnotify-dev libgtest-dev libasound2-dev
-  # audio in the web view
-  gstreamer1.0-plugins-good gstreamer1.0-libav
+  # audio in the web view; colour emoji for scene icons, which a fresh machine has no font for
+  gstreamer1.0-plugins-good gstreamer1.0-libav fonts-noto-color-emoji
   # page build and tests
   chromium
   # window tests and audio fixtures

@@ -209,6 +209,40 @@ for (const carrier of carriers) {
       }
     });
 
+    it("draws every scene icon in colour, not as a missing-glyph box", async (t) => {
+      const { page } = await openScenesPage(carrier, t);
+      await page.click(button("Save all banks as a new scene"));
+      await page.click(button("Edit Scene", { css: cards, index: 0 }));
+      await page.waitForTarget(button("Icon ✨", dialog));
+      // A colour glyph keeps its own colours whatever the fill; an outline glyph or a
+      // missing-glyph box takes the fill. So each icon is drawn in two fills and compared.
+      const uncoloured = await page.evaluate(() => {
+        const size = 64;
+        const canvas = document.createElement("canvas");
+        canvas.width = canvas.height = size;
+        const context = canvas.getContext("2d", { willReadFrequently: true });
+        const drawn = (text, font, fill) => {
+          context.clearRect(0, 0, size, size);
+          context.fillStyle = fill;
+          context.font = `40px ${font}`;
+          context.fillText(text, 8, 48);
+          return context.getImageData(0, 0, size, size).data;
+        };
+        const choices = document.querySelectorAll('[role="dialog"] button[aria-label^="Icon "]');
+        const tile = document.querySelector("[data-scene-tile]");
+        return [...choices, tile]
+          .filter((element) => {
+            const font = getComputedStyle(element).fontFamily;
+            const inBlack = drawn(element.textContent, font, "#000");
+            const inRed = drawn(element.textContent, font, "#f00");
+            const inked = inBlack.some((value, i) => i % 4 === 3 && value > 0);
+            return !inked || inBlack.some((value, i) => value !== inRed[i]);
+          })
+          .map((element) => element.textContent);
+      });
+      assert.equal(uncoloured.length === 0 ? "" : uncoloured.join(" "), "");
+    });
+
     it("imports scene files dropped on it and says which did not import", async (t) => {
       const { page } = await openScenesPage(carrier, t);
       const clip = constantWav({ level: 0.25, seconds: 0.2, sampleRate: 8000 });

@@ -59,7 +59,7 @@ export function SceneCard({ scene, active }: SceneCardProps) {
       <div className="relative flex items-center gap-3">
         <div
           data-scene-tile=""
-          className="flex h-12 w-12 shrink-0 items-center justify-center rounded-xl text-2xl transition-transform duration-300 group-hover:scale-105 group-hover:rotate-3"
+          className="flex h-12 w-12 shrink-0 items-center justify-center rounded-xl font-emoji text-2xl transition-transform duration-300 group-hover:scale-105 group-hover:rotate-3"
           style={{ background: `linear-gradient(135deg, ${color}dd 0%, ${color}50 100%)` }}
         >
           {scene.icon}

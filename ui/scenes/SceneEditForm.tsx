@@ -62,7 +62,7 @@ export function SceneEditForm({ scene, onSave, onCancel }: SceneEditFormProps) {
       <div className="flex flex-col gap-2">
         <div className="flex items-center justify-between">
           <FormLabel>Icon</FormLabel>
-          <span className="text-lg">{icon}</span>
+          <span className="font-emoji text-lg">{icon}</span>
         </div>
         <div className="grid grid-cols-8 gap-1.5">
           {SCENE_ICONS.map((choice) => (
@@ -73,7 +73,7 @@ export function SceneEditForm({ scene, onSave, onCancel }: SceneEditFormProps) {
               aria-pressed={choice === icon}
               onClick={() => setIcon(choice)}
               className={cn(
-                "flex aspect-square items-center justify-center rounded-md border text-lg transition",
+                "flex aspect-square items-center justify-center rounded-md border font-emoji text-lg transition",
                 choice === icon
                   ? "scale-110 border-primary bg-primary/20 shadow-glow-sm"
                   : "border-transparent bg-bg-surface hover:bg-bg-elevated",
