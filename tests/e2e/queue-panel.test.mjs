@@ -202,7 +202,7 @@ describe("the queue and playlists panel", () => {
       "one playlist left",
     );
     // The first remaining playlist is shown.
-    await panel().getByText("1 tracks • 0:03").waitFor();
+    await panel().getByText("1 track • 0:03").waitFor();
   });
 
   it("steps the transition mode and shows its duration only while one is set", async () => {

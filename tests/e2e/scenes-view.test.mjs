@@ -189,22 +189,33 @@ for (const carrier of carriers) {
       assert.equal((await storedState(page, "zelvano-pads-v3")).banks.length, 6);
 
       if (carrier === "serve") {
-        // One, two, three and four columns from 768, 1024 and 1280 px.
-        const columns = () =>
-          page.evaluate(
-            () =>
-              getComputedStyle(
-                document.querySelector("[data-scene-grid]"),
-              ).gridTemplateColumns.split(" ").length,
-          );
-        for (const [width, count] of [
-          [767, 1],
-          [768, 2],
-          [1024, 3],
-          [1280, 4],
+        // Up to one, two, three and four columns from 768, 1024 and 1280 px, four at full HD;
+        // from the window's least width on, every card's buttons stand in one row.
+        const grid = () =>
+          page.evaluate(() => {
+            const list = document.querySelector("[data-scene-grid]");
+            const rows = [...list.querySelectorAll("article > div:last-child")];
+            const lines = (row) => new Set([...row.children].map((child) => child.offsetTop)).size;
+            return {
+              columns: getComputedStyle(list).gridTemplateColumns.split(" ").length,
+              lines: Math.max(...rows.map(lines)),
+            };
+          });
+        for (const [width, most, least, lines] of [
+          [767, 1, 1, 2],
+          [768, 2, 1, 2],
+          [1024, 3, 1, 2],
+          [1200, 4, 2, 1],
+          [1280, 4, 2, 1],
+          [1920, 4, 4, 1],
         ]) {
           await page.page.setViewportSize({ width, height: 900 });
-          assert.equal(await columns(), count, `${width} px`);
+          const shown = await grid();
+          assert.ok(
+            shown.columns >= least && shown.columns <= most,
+            `${width} px: ${shown.columns}`,
+          );
+          assert.ok(shown.lines <= lines, `${width} px: the buttons take ${shown.lines} rows`);
         }
       }
     });

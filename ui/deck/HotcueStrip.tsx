@@ -20,6 +20,10 @@ import {
 export const KEY_ASSIGN_TIMEOUT_MS = 6000;
 
 const SLOTS = Array.from({ length: HOT_CUE_SLOTS }, (_, index) => index + 1);
+const SLOT_SIZE = 40;
+const SLOT_GAP = 4;
+/** Wide enough for every slot and the gaps between them, so a roomy deck shows no scrollbar. */
+const rowWidth = HOT_CUE_SLOTS * SLOT_SIZE + (HOT_CUE_SLOTS - 1) * SLOT_GAP;
 
 const displacedNotice = (action: string) => `"${action}" was unbound (replaced by this key).`;
 
@@ -83,7 +87,7 @@ export function HotcueStrip() {
   return (
     <div
       className="flex min-w-[240px] flex-col gap-1"
-      style={{ flexBasis: 320 }}
+      style={{ flexBasis: rowWidth }}
       data-testid="hotcue-strip"
     >
       <span className="text-[9px] font-bold tracking-wider text-slate-400 uppercase">Hotcues</span>

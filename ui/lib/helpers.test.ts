@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { clamp, cn, formatTime, isAudioFile, newId } from "./helpers";
+import { clamp, cn, countOf, formatTime, isAudioFile, newId } from "./helpers";
 
 describe("formatTime", () => {
   it.each([
@@ -19,6 +19,14 @@ describe("formatTime", () => {
     expect(formatTime(seconds)).toBe(plain);
     expect(formatTime(seconds, true)).toBe(withMillis);
   });
+});
+
+describe("countOf", () => {
+  it.each([
+    [0, "0 tracks"],
+    [1, "1 track"],
+    [2, "2 tracks"],
+  ])("counts %s", (count, text) => expect(countOf(count, "track")).toBe(text));
 });
 
 describe("clamp and cn", () => {

@@ -16,6 +16,11 @@ export function formatTime(seconds: number, withMillis = false): string {
 }
 
 /** The value held between min and max; min wins when the bounds cross. */
+/** A count with its noun, singular for one: "1 track", "3 tracks". */
+export function countOf(count: number, noun: string): string {
+  return `${count} ${noun}${count === 1 ? "" : "s"}`;
+}
+
 export function clamp(value: number, min: number, max: number): number {
   return Math.max(min, Math.min(max, value));
 }

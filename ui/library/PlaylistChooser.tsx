@@ -1,7 +1,7 @@
 // The list of playlists under the playlist bar: choose one, rename it, or delete it.
 
 import { useRef, useState } from "react";
-import { cn } from "../lib/helpers";
+import { cn, countOf } from "../lib/helpers";
 import { Icons } from "../shell/icons";
 import { usePlaylists, type Playlist } from "../state/playlists";
 import { confirmDanger } from "../shell/confirmDanger";
@@ -71,7 +71,7 @@ export function PlaylistChooser({ playlists, shownId, onChosen }: PlaylistChoose
               >
                 <span className="truncate">{playlist.name}</span>
                 <span className="shrink-0 text-xs text-slate-500">
-                  {playlist.items.length} tracks
+                  {countOf(playlist.items.length, "track")}
                 </span>
               </button>
               <button

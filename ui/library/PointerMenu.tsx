@@ -1,9 +1,9 @@
 // A context menu at the pointer, above everything; a choice, a press outside it or Escape
 // closes it.
 
-import type { ReactNode } from "react";
+import { type ReactNode, useMemo } from "react";
 import { createPortal } from "react-dom";
-import { MENU_CLOSE_ATTRIBUTE, Popover } from "../shell/controls";
+import { MENU_CLOSE_ATTRIBUTE, Popover, useMenuInsideWindow } from "../shell/controls";
 
 export interface PointerMenuProps {
   x: number;
@@ -13,8 +13,11 @@ export interface PointerMenuProps {
 }
 
 export function PointerMenu({ x, y, onClose, children }: PointerMenuProps) {
+  const placement = useMemo(() => ({ left: x, top: y, bottomWhenUp: y }), [x, y]);
+  const placeInside = useMenuInsideWindow(placement);
   return createPortal(
     <div
+      ref={placeInside}
       role="menu"
       className="surface fixed z-[9999] min-w-48 py-1 shadow-xl animate-fade-in"
       style={{ left: x, top: y }}

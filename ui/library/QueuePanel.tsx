@@ -11,7 +11,7 @@ import {
 } from "@dnd-kit/core";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { useMemo, useRef, useState, type DragEvent } from "react";
-import { cn, formatTime } from "../lib/helpers";
+import { cn, countOf, formatTime } from "../lib/helpers";
 import { loadAndPlay, musicPlayer, usePlayerStatus } from "../music";
 import {
   moveEntry,
@@ -266,7 +266,8 @@ export function QueuePanel() {
             <Icons.ChevronDown size={14} className="shrink-0" />
           </button>
           <span className="shrink-0 text-xs text-slate-400" data-playlist-summary="">
-            {shown.items.length} tracks • {formatTime(playlistSeconds(shown.items, trackOf))}
+            {countOf(shown.items.length, "track")} •{" "}
+            {formatTime(playlistSeconds(shown.items, trackOf))}
           </span>
         </div>
       )}

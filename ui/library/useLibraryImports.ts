@@ -9,17 +9,16 @@ import {
   type ImportProgress,
   type ImportResult,
 } from "../music/libraryImport";
+import { countOf } from "../lib/helpers";
 import { showMessage } from "./messageDialog";
 
 export const idleProgress: ImportProgress = { done: 0, total: 0 };
-
-const tracksText = (count: number) => `${count} track${count === 1 ? "" : "s"}`;
 
 function reportStop(result: ImportResult | null) {
   if (!result?.failure) return;
   showMessage(
     "Import stopped",
-    `${tracksText(result.tracks.length)} added before the import stopped.`,
+    `${countOf(result.tracks.length, "track")} added before the import stopped.`,
     result.failure,
   );
 }

@@ -91,11 +91,11 @@ export function SceneCard({ scene, active }: SceneCardProps) {
       >
         {description === "" ? "No description provided." : description}
       </p>
-      <div className="relative flex items-center gap-1 border-t border-border/60 pt-3">
+      <div className="relative flex flex-wrap items-center gap-1 border-t border-border/60 pt-3">
         <Button
           size="sm"
           variant={active ? "secondary" : "primary"}
-          className="mr-auto text-xs tracking-wider uppercase"
+          className="mr-auto text-xs tracking-wider whitespace-nowrap uppercase"
           onClick={() => confirmLoadScene(scene)}
         >
           <Icons.Upload size={14} />

@@ -87,7 +87,7 @@ export function ScenesView() {
       <div className="min-h-0 flex-1 overflow-y-auto p-4">
         <div
           data-scene-grid=""
-          className="grid grid-cols-1 gap-3 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4"
+          className="scene-grid md:[--columns:2] lg:[--columns:3] xl:[--columns:4]"
         >
           {matchingScenes(scenes, search).map((scene) => (
             <SceneCard key={scene.id} scene={scene} active={scene.id === activeSceneId} />

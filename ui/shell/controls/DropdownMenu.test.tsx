@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fire, key, mouse, render } from "../testRender";
 import { DropdownMenu, MenuItem, MenuSeparator } from "./DropdownMenu";
+import { keepMenuInside, menuAtPointer } from "./placement";
 
 afterEach(cleanup);
 
@@ -90,5 +91,30 @@ describe("DropdownMenu", () => {
     expect(menu()).toBeNull();
     fire(trigger, mouse("contextmenu", { clientX: 350, clientY: 220 }));
     expect([menu()?.style.left, menu()?.style.top]).toEqual(["170px", "224px"]);
+  });
+
+  // A 200 x 150 menu in a 1000 x 800 window, opened at the pointer.
+  it.each([
+    ["room below and right: stays", { x: 300, y: 200 }, { left: 120, top: 204 }],
+    ["near the bottom: opens upwards", { x: 300, y: 700 }, { left: 120, top: 546 }],
+    ["near the right edge: shifts in", { x: 990, y: 200 }, { left: 796, top: 204 }],
+    ["near the left edge: shifts in", { x: 50, y: 200 }, { left: 4, top: 204 }],
+  ])("keeps a menu inside the window (%s)", (_, pointer, expected) => {
+    const viewport = { width: 1000, height: 800 };
+    const inside = keepMenuInside(
+      menuAtPointer(pointer, "right"),
+      { width: 200, height: 150 },
+      viewport,
+    );
+    expect(inside).toEqual(expected);
+  });
+
+  it("keeps a menu taller than the room above and below on screen", () => {
+    const inside = keepMenuInside(
+      menuAtPointer({ x: 300, y: 100 }, "left"),
+      { width: 200, height: 150 },
+      { width: 1000, height: 200 },
+    );
+    expect(inside).toEqual({ left: 300, top: 46 });
   });
 });

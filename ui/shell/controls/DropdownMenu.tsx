@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "../../lib/helpers";
-import { type MenuAlign, menuAtPointer, menuBelowTrigger } from "./placement";
+import { type MenuAlign, type MenuPlacement, menuAtPointer, menuBelowTrigger } from "./placement";
+import { useMenuInsideWindow } from "./useMenuInsideWindow";
 
 /** Marks an element inside a menu whose click closes the menu; every MenuItem carries it. */
 export const MENU_CLOSE_ATTRIBUTE = "data-menu-close";
@@ -29,7 +30,7 @@ export function DropdownMenu({
 }: DropdownMenuProps) {
   const wrapper = useRef<HTMLDivElement>(null);
   const menu = useRef<HTMLDivElement>(null);
-  const [position, setPosition] = useState<{ left: number; top: number } | null>(null);
+  const [position, setPosition] = useState<MenuPlacement | null>(null);
   const open = position !== null;
   const close = () => setPosition(null);
 
@@ -43,6 +44,8 @@ export function DropdownMenu({
     document.addEventListener("mousedown", onMouseDown);
     return () => document.removeEventListener("mousedown", onMouseDown);
   }, [open]);
+
+  const placeInside = useMenuInsideWindow(position);
 
   const onTriggerClick = (event: MouseEvent<HTMLElement>) => {
     if (triggerEvent !== "click") return;
@@ -66,10 +69,13 @@ export function DropdownMenu({
       {position &&
         createPortal(
           <div
-            ref={menu}
+            ref={(element) => {
+              menu.current = element;
+              placeInside(element);
+            }}
             role="menu"
             className="surface fixed z-[9999] min-w-48 py-1 shadow-xl animate-fade-in"
-            style={position}
+            style={{ left: position.left, top: position.top }}
             onClick={onMenuClick}
           >
             {children(close)}

@@ -45,6 +45,39 @@ describe("Tooltip", () => {
     expect(bubble()).toBeNull();
   });
 
+  it("shows one bubble at a time and takes it away on a press or when the window loses focus", () => {
+    const { container } = render(
+      <>
+        <Tooltip label="Mute">
+          <button>M</button>
+        </Tooltip>
+        <Tooltip label="Solo">
+          <button>S</button>
+        </Tooltip>
+      </>,
+    );
+    const [mute, solo] = [...container.children] as HTMLElement[];
+    const rest = (wrapper: HTMLElement) => {
+      fire(wrapper, mouse("mouseover"));
+      act(() => vi.advanceTimersByTime(250));
+    };
+    const shown = () =>
+      [...document.querySelectorAll('[role="tooltip"]')].map((b) => b.textContent);
+
+    rest(mute!);
+    rest(solo!);
+    expect(shown()).toEqual(["Solo"]);
+    act(() => {
+      window.dispatchEvent(new Event("pointerdown"));
+    });
+    expect(shown()).toEqual([]);
+    rest(mute!);
+    act(() => {
+      window.dispatchEvent(new Event("blur"));
+    });
+    expect(shown()).toEqual([]);
+  });
+
   it.each([
     ["top", 120, 34, "translate(-50%, -100%)"],
     ["bottom", 120, 78, "translate(-50%, 0)"],

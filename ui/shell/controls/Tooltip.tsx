@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "../../lib/helpers";
 import { type BubblePlacement, type TooltipSide, tooltipPlacement } from "./placement";
@@ -12,13 +12,38 @@ export interface TooltipProps {
   className?: string;
 }
 
+// A leave event never comes when a press opens a dialog over the target or the pointer leaves
+// the window, so one bubble at a time is shown and any press or blur takes it away.
+let hideShownBubble: (() => void) | null = null;
+
 /** Shows a bubble beside its child once the pointer has rested on it. */
 export function Tooltip({ label, children, side = "top", delay = 250, className }: TooltipProps) {
   const wrapper = useRef<HTMLSpanElement>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const [placement, setPlacement] = useState<BubblePlacement | null>(null);
+  const shown = placement !== null;
+
+  const hide = useCallback(() => {
+    clearTimeout(timer.current);
+    setPlacement(null);
+  }, []);
 
   useEffect(() => () => clearTimeout(timer.current), []);
+
+  useEffect(() => {
+    if (!shown) return;
+    hideShownBubble?.();
+    hideShownBubble = hide;
+    window.addEventListener("pointerdown", hide, true);
+    window.addEventListener("blur", hide);
+    document.documentElement.addEventListener("mouseleave", hide);
+    return () => {
+      if (hideShownBubble === hide) hideShownBubble = null;
+      window.removeEventListener("pointerdown", hide, true);
+      window.removeEventListener("blur", hide);
+      document.documentElement.removeEventListener("mouseleave", hide);
+    };
+  }, [shown, hide]);
 
   const onEnter = () => {
     clearTimeout(timer.current);
@@ -27,17 +52,14 @@ export function Tooltip({ label, children, side = "top", delay = 250, className 
       if (target) setPlacement(tooltipPlacement(target.getBoundingClientRect(), side));
     }, delay);
   };
-  const onLeave = () => {
-    clearTimeout(timer.current);
-    setPlacement(null);
-  };
 
   return (
     <span
       ref={wrapper}
       className={cn("inline-flex", className)}
       onMouseEnter={onEnter}
-      onMouseLeave={onLeave}
+      onMouseLeave={hide}
+      onPointerDown={hide}
     >
       {children}
       {placement &&

@@ -22,3 +22,4 @@ export { TextInput, type TextInputProps } from "./TextInput";
 export { Toggle, type ToggleProps } from "./Toggle";
 export { Tooltip, type TooltipProps } from "./Tooltip";
 export { resizeWithin } from "./controlMath";
+export { useMenuInsideWindow } from "./useMenuInsideWindow";

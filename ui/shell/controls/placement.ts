@@ -17,17 +17,53 @@ export interface Box {
   bottom: number;
 }
 
+export interface MenuPlacement {
+  left: number;
+  top: number;
+  /** Where the menu's bottom edge goes when there is no room under its opening point. */
+  bottomWhenUp: number;
+}
+
 /** A click-opened menu: 8 px under the trigger, left-aligned or ending at its right edge. */
-export function menuBelowTrigger(trigger: Box, align: MenuAlign): { left: number; top: number } {
+export function menuBelowTrigger(trigger: Box, align: MenuAlign): MenuPlacement {
   return {
     left: align === "left" ? trigger.left : trigger.right - MENU_MIN_WIDTH,
     top: trigger.bottom + 8,
+    bottomWhenUp: trigger.top - 8,
   };
 }
 
 /** A right-click menu: 4 px under the pointer, at it or 180 px to its left. */
-export function menuAtPointer(pointer: Point, align: MenuAlign): { left: number; top: number } {
-  return { left: align === "left" ? pointer.x : pointer.x - 180, top: pointer.y + 4 };
+export function menuAtPointer(pointer: Point, align: MenuAlign): MenuPlacement {
+  return {
+    left: align === "left" ? pointer.x : pointer.x - 180,
+    top: pointer.y + 4,
+    bottomWhenUp: pointer.y - 4,
+  };
+}
+
+/** The least gap kept between a menu and the window's edges. */
+const WINDOW_MARGIN = 4;
+
+/**
+ * Keeps a menu of `size` inside a window of `viewport`: it opens upwards when it would run off
+ * the bottom, and shifts in from the right and left edges.
+ */
+export function keepMenuInside(
+  placement: MenuPlacement,
+  size: { width: number; height: number },
+  viewport: { width: number; height: number },
+): { left: number; top: number } {
+  let top = placement.top;
+  if (top + size.height > viewport.height - WINDOW_MARGIN) {
+    const upwards = placement.bottomWhenUp - size.height;
+    top = upwards >= WINDOW_MARGIN ? upwards : viewport.height - WINDOW_MARGIN - size.height;
+  }
+  const rightmost = viewport.width - WINDOW_MARGIN - size.width;
+  return {
+    left: Math.max(WINDOW_MARGIN, Math.min(placement.left, rightmost)),
+    top: Math.max(WINDOW_MARGIN, top),
+  };
 }
 
 export type TooltipSide = "top" | "bottom" | "left" | "right";
