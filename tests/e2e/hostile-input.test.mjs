@@ -478,8 +478,9 @@ describe("serve mode as a user meets it", () => {
     const dataHome = tmpFolder(t);
     const data = join(dataHome, "com.korvane.zelvano");
     mkdirSync(join(data, "user_media"), { recursive: true });
-    const stale = ["settings.json.tmp-99999999-1", "user_media/kick.wav.tmp-99999998-2"];
-    const kept = [`live.json.tmp-${process.pid}-3`, "notes.tmp-x", "settings.json"];
+    const stale = [".zelvano-write-99999999-1", "user_media/.zelvano-write-99999998-2"];
+    // A write still running, and the page's own files, whatever their names look like.
+    const kept = [`.zelvano-write-${process.pid}-3`, "x.tmp-999999-1", "settings.json"];
     for (const name of [...stale, ...kept]) writeFileSync(join(data, name), "x");
     const host = await startHost({ env: { XDG_DATA_HOME: dataHome } });
     t.after(host.stop);
