@@ -39,9 +39,9 @@ Reply read_text_file(const runtime::CommandCall&, const CommandArguments& args) 
 Reply read_audio_file(const runtime::CommandCall&, const CommandArguments& args) {
   const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
-  auto bytes = commands::read_audio_file(std::get<std::string>(path));
-  if (auto* failed = failure_of(bytes)) return rejected(*failed);
-  return Reply::bytes(std::get<runtime::Bytes>(std::move(bytes)));
+  auto file = commands::read_audio_file(std::get<std::string>(path));
+  if (auto* failed = failure_of(file)) return rejected(*failed);
+  return Reply::file(std::get<0>(std::move(file)));
 }
 
 Reply get_app_settings(const runtime::CommandCall& call, const CommandArguments&) {
@@ -103,6 +103,10 @@ const std::map<std::string_view, Command>& command_table() {
 }
 
 }  // namespace
+
+std::set<std::string, std::less<>> file_reading_commands() {
+  return {"read_text_file", "read_audio_file"};
+}
 
 std::optional<runtime::Reply> dispatch_command(const runtime::CommandCall& call) {
   const auto& table = command_table();

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
       .plugin(runtime::make_process_service())
       .plugin(runtime::make_updater_service())
       .plugin(runtime::make_midi_service());
-  builder.invoke_handler(dispatch_command);
+  builder.invoke_handler(dispatch_command, file_reading_commands());
   builder.on_window_event(handle_window_event);
 
   auto context = create_context(options.fail_context);

@@ -14,6 +14,7 @@ constexpr char kFileName[] = "settings.json";
 }  // namespace
 
 Result<std::filesystem::path> settings_file_path(const std::filesystem::path& app_data_dir) {
+  if (app_data_dir.empty()) return Failure{"unknown path"};
   std::error_code error;
   if (!std::filesystem::exists(app_data_dir, error)) {
     std::filesystem::create_directories(app_data_dir, error);

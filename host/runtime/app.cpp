@@ -16,18 +16,22 @@ std::filesystem::path app_data_dir_for(const std::string& identifier) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) return std::filesystem::path(xdg) / identifier;
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/tmp") / ".local/share" / identifier;
+  // No stand-in (a shared folder such as /tmp is anyone's to write): unknown stays unknown.
+  if (!home || !*home) return {};
+  return std::filesystem::path(home) / ".local/share" / identifier;
 }
 
 App::App(context::ApplicationContext context, LaunchOptions options,
          std::vector<std::unique_ptr<Service>> services, CommandHandler command_handler,
+         std::set<std::string, std::less<>> file_reading_commands,
          std::vector<WindowEventHandler> window_event_handlers)
     : context_(std::move(context)),
       options_(std::move(options)),
       app_data_dir_(app_data_dir_for(context_.identity.identifier)),
       command_handler_(std::move(command_handler)),
       window_event_handlers_(std::move(window_event_handlers)),
-      effects_(make_effect_sink(options_.record_effects)) {
+      effects_(make_effect_sink(options_.record_effects)),
+      file_reading_commands_(std::move(file_reading_commands)) {
   for (auto& service : services) {
     std::string key(service->key());
     services_.emplace(std::move(key), std::move(service));
@@ -49,15 +53,16 @@ void App::attach_dialogs(std::unique_ptr<DialogProvider> dialogs) {
 WindowCarrier& App::window() { return window_ ? *window_ : *headless_window_; }
 
 int App::run() {
-  if (options_.mode == LaunchMode::Window || options_.mode == LaunchMode::Serve) {
+  if ((options_.mode == LaunchMode::Window || options_.mode == LaunchMode::Serve) &&
+      !app_data_dir_.empty()) {
     // No write of this process has started yet; leftovers are from one that was cut short.
     remove_stale_temporary_files(app_data_dir_);
   }
   switch (options_.mode) {
     case LaunchMode::Window:
       if (!display_available()) {
-        std::cerr << "zelvano: no display to open the window on. Run `zelvano --serve` to use "
-                     "the page in a browser instead.\n";
+        std::cerr << "Failed to setup app: no display to open the window on. Run `zelvano "
+                     "--serve` to use the page in a browser instead.\n";
         return 1;
       }
       return run_window_carrier(*this);
@@ -68,14 +73,28 @@ int App::run() {
   }
 }
 
+TaskQueue& App::queue_for(const PageCall& call) {
+  const auto separator = call.name.find('|');
+  if (separator == std::string::npos) {
+    return file_reading_commands_.contains(call.name) ? file_reads_ : command_thread_;
+  }
+  const auto service = services_.find(std::string_view(call.name).substr(0, separator));
+  if (service != services_.end() && service->second->runs_long(call.name.substr(separator + 1))) {
+    return long_calls_;
+  }
+  return worker_pool_;
+}
+
 void App::invoke(PageCall call, std::function<void(Reply)> done) {
+  TaskQueue& queue = queue_for(call);
   if (call.name.find('|') != std::string::npos) {
-    worker_pool_.submit(
+    queue.submit(
         [this, call = std::move(call), done = std::move(done)] { done(call_service(call)); });
     return;
   }
-  // The system's own commands run one at a time, in arrival order, never access-checked.
-  command_thread_.submit([this, call = std::move(call), done = std::move(done)] {
+  // The system's own commands run one at a time per queue, in arrival order, never
+  // access-checked.
+  queue.submit([this, call = std::move(call), done = std::move(done)] {
     CommandCall command{call.name, call.payload, call.caller.window_label, *this};
     std::optional<Reply> reply;
     try {
@@ -154,8 +173,10 @@ Builder& Builder::plugin(std::unique_ptr<Service> service) {
   return *this;
 }
 
-Builder& Builder::invoke_handler(CommandHandler handler) {
+Builder& Builder::invoke_handler(CommandHandler handler,
+                                 std::set<std::string, std::less<>> file_reading_commands) {
   command_handler_ = std::move(handler);
+  file_reading_commands_ = std::move(file_reading_commands);
   return *this;
 }
 
@@ -169,7 +190,8 @@ std::unique_ptr<App> Builder::build(context::ApplicationContext context, LaunchO
   for (auto& service : services_) services.push_back(std::move(service));
   services_.clear();
   return std::make_unique<App>(std::move(context), std::move(options), std::move(services),
-                               std::move(command_handler_), std::move(window_event_handlers_));
+                               std::move(command_handler_), std::move(file_reading_commands_),
+                               std::move(window_event_handlers_));
 }
 
 }  // namespace zelvano::runtime

@@ -52,6 +52,7 @@ class App {
  public:
   App(context::ApplicationContext context, LaunchOptions options,
       std::vector<std::unique_ptr<Service>> services, CommandHandler command_handler,
+      std::set<std::string, std::less<>> file_reading_commands,
       std::vector<WindowEventHandler> window_event_handlers);
   ~App();
 
@@ -60,15 +61,17 @@ class App {
 
   const context::ApplicationContext& context() const { return context_; }
   const LaunchOptions& options() const { return options_; }
-  /// The per-user app data folder ($APPDATA in the file scopes).
+  /// The per-user app data folder ($APPDATA in the file scopes); empty when it is unknown.
   const std::filesystem::path& app_data_dir() const { return app_data_dir_; }
   RuntimeFileScope& file_scope() { return file_scope_; }
   EffectSink& effects() { return *effects_; }
   DialogProvider& dialogs();
   WindowCarrier& window();
 
-  /// Routes one page call: system commands run one at a time on the command thread, service
-  /// commands are access-checked and run on the worker pool. `done` runs exactly once.
+  /// Routes one page call: system commands run one at a time on the command thread (those that
+  /// read whole files on a reading thread of their own, so the rest keep answering); service
+  /// commands are access-checked and run on the worker pool, or on a thread of their own when
+  /// they run long. `done` runs exactly once.
   void invoke(PageCall call, std::function<void(Reply)> done);
   /// Emits an event to every listener of the page.
   void emit(const std::string& event, const nlohmann::json& payload);
@@ -106,8 +109,14 @@ class App {
   std::unique_ptr<DialogProvider> dialogs_;
   WindowCarrier* window_ = nullptr;  // the carrier's window while one runs
   std::unique_ptr<WindowCarrier> headless_window_;
+  /// The queue a call runs on: see invoke.
+  TaskQueue& queue_for(const PageCall& call);
+
+  std::set<std::string, std::less<>> file_reading_commands_;
   TaskQueue command_thread_{1, "zelvano-cmd"};
+  TaskQueue file_reads_{1, "zelvano-read"};
   TaskQueue worker_pool_{4, "zelvano-worker"};
+  TaskQueue long_calls_{1, "zelvano-long"};
   mutable std::mutex listeners_mutex_;
   std::map<int, std::string> listeners_;
   int next_listener_id_ = 1;
@@ -119,8 +128,10 @@ class Builder {
  public:
   /// Registers a service; the page reaches it as "<key>|<command>".
   Builder& plugin(std::unique_ptr<Service> service);
-  /// Sets the handler of the system's own commands.
-  Builder& invoke_handler(CommandHandler handler);
+  /// Sets the handler of the system's own commands; those named in `file_reading_commands`
+  /// read whole files and run beside the others, one at a time among themselves.
+  Builder& invoke_handler(CommandHandler handler,
+                          std::set<std::string, std::less<>> file_reading_commands = {});
   /// Adds a window-event listener.
   Builder& on_window_event(WindowEventHandler handler);
   /// Builds the application from the context; the core services are added here.
@@ -129,10 +140,12 @@ class Builder {
  private:
   std::vector<std::unique_ptr<Service>> services_;
   CommandHandler command_handler_;
+  std::set<std::string, std::less<>> file_reading_commands_;
   std::vector<WindowEventHandler> window_event_handlers_;
 };
 
-/// The app data folder for an identifier: ${XDG_DATA_HOME:-~/.local/share}/<identifier>.
+/// The app data folder for an identifier: ${XDG_DATA_HOME:-$HOME/.local/share}/<identifier>;
+/// empty when neither is set.
 std::filesystem::path app_data_dir_for(const std::string& identifier);
 
 }  // namespace zelvano::runtime

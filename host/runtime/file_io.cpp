@@ -44,12 +44,15 @@ std::shared_mutex& write_gate() {
   return gate;
 }
 
-constexpr std::string_view kTemporaryMarker = ".tmp-";
+// Names of their own, never made from the target's: any target name up to the system's limit
+// works, and a page file is never taken for one.
+constexpr std::string_view kTemporaryPrefix = ".zelvano-write-";
 
-std::string temporary_name(const std::filesystem::path& path) {
+std::string temporary_name(const std::filesystem::path& folder) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  return path.string() + std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" +
-         std::to_string(random());
+  return (folder / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+                    std::to_string(random())))
+      .string();
 }
 
 bool all_digits(std::string_view text) {
@@ -57,11 +60,11 @@ bool all_digits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-/// The writer's process id when `name` is "<target>.tmp-<pid>-<random>", as temporary_name makes.
+/// The writer's process id when `name` is ".zelvano-write-<pid>-<random>", as temporary_name
+/// makes.
 std::optional<pid_t> temporary_file_owner(std::string_view name) {
-  const auto marker = name.rfind(kTemporaryMarker);
-  if (marker == std::string_view::npos || marker == 0) return std::nullopt;
-  const std::string_view rest = name.substr(marker + kTemporaryMarker.size());
+  if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+  const std::string_view rest = name.substr(kTemporaryPrefix.size());
   const auto dash = rest.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const std::string_view pid = rest.substr(0, dash);
@@ -125,14 +128,29 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
     return os_error_text(errno);
   }
-  const std::string temporary = temporary_name(path);
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  // Written unnamed where the file system allows it, so a crash leaves nothing behind; named
+  // only for the moment before the rename.
+  std::string temporary;
   {
-    Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+    Descriptor file{::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644)};
+    if (file.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      temporary = temporary_name(folder);
+      file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    }
     if (file.fd < 0) return os_error_text(errno);
     if (!write_all(file.fd, content) || ::fsync(file.fd) != 0) {
       const int error = errno;
-      ::unlink(temporary.c_str());
+      if (!temporary.empty()) ::unlink(temporary.c_str());
       return os_error_text(error);
+    }
+    if (temporary.empty()) {
+      temporary = temporary_name(folder);
+      const std::string unnamed = "/proc/self/fd/" + std::to_string(file.fd);
+      if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
+          0) {
+        return os_error_text(errno);
+      }
     }
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -141,9 +159,8 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     return os_error_text(error);
   }
   // The rename itself reaches the disk only when the folder is flushed.
-  Descriptor folder{::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd >= 0) ::fsync(folder.fd);
+  Descriptor flushed{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (flushed.fd >= 0) ::fsync(flushed.fd);
   return {};
 }
 

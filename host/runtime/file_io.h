@@ -29,16 +29,18 @@ constexpr std::uint64_t kMaxWholeFileRead = std::uint64_t{1} << 30;
 std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path);
 
 /// Writes a whole file so that a crash leaves either the old or the new content: a temporary
-/// file in the same folder, flushed to disk, then renamed over the target. A target the caller
-/// may not write is refused, although the rename could replace it. Returns an error text, or an
-/// empty text on success.
+/// file in the same folder (unnamed where the file system allows it, else
+/// ".zelvano-write-<pid>-<random>"), flushed to disk, then renamed over the target. A target the
+/// caller may not write is refused, although the rename could replace it. Returns an error text, or
+/// an empty text on success.
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content);
 
 /// Appends to a file (created when missing), flushed to disk. Error text or empty.
 std::string append_to_file(const std::filesystem::path& path, std::string_view content);
 
 /// Removes the temporary files that interrupted atomic writes left anywhere below `folder`
-/// (those of processes still running are kept). Returns how many were removed.
+/// (".zelvano-write-<pid>-<random>" of processes no longer running). Returns how many were
+/// removed.
 std::size_t remove_stale_temporary_files(const std::filesystem::path& folder);
 
 /// Waits for every write in progress to reach the disk and holds later writes back for good;

@@ -538,7 +538,12 @@ int run_window_carrier(App& app) {
   }
   g_set_application_name(context.identity.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "zelvano: cannot open the display\n");
+    std::fprintf(stderr, "Failed to setup app: cannot open the display\n");
+    return 1;
+  }
+  if (app.app_data_dir().empty()) {
+    // The web view's stored documents would have nowhere to live.
+    std::fprintf(stderr, "Failed to setup app: unknown path\n");
     return 1;
   }
   const std::string page_url = app.options().dev_server

@@ -1,6 +1,28 @@
 #include "runtime/reply.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace zelvano::runtime {
+
+FileBody::~FileBody() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::string FileBody::read_all() const {
+  std::string body(length, '\0');
+  std::size_t filled = 0;
+  while (filled < body.size()) {
+    const ssize_t count = ::pread(fd, body.data() + filled, body.size() - filled,
+                                  static_cast<off_t>(offset + filled));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  body.resize(filled);
+  return body;
+}
 
 const nlohmann::json& Payload::json() const {
   static const nlohmann::json kEmpty = nlohmann::json::object();
@@ -35,6 +57,13 @@ Reply Reply::bytes(Bytes data) {
   return reply;
 }
 
+Reply Reply::file(std::shared_ptr<const FileBody> file) {
+  Reply reply;
+  reply.kind_ = Kind::Bytes;
+  reply.file_ = std::move(file);
+  return reply;
+}
+
 Reply Reply::error(std::string text) {
   Reply reply;
   reply.kind_ = Kind::Error;
@@ -51,7 +80,7 @@ std::string Reply::body() const {
                  ? json_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                  : json_text_;
     case Kind::Bytes:
-      return std::string(bytes_.begin(), bytes_.end());
+      return file_ ? file_->read_all() : std::string(bytes_.begin(), bytes_.end());
     case Kind::Error:
       return error_;
   }

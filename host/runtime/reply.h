@@ -2,6 +2,7 @@
 // What travels between page and host: a call's payload and its reply.
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
@@ -10,6 +11,23 @@
 namespace zelvano::runtime {
 
 using Bytes = std::vector<std::uint8_t>;
+
+/// A stretch of an open file that a carrier streams as a response body, so that a large file
+/// never sits in memory whole. The descriptor closes with the last reference.
+struct FileBody {
+  int fd = -1;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+
+  FileBody(int fd, std::uint64_t offset, std::uint64_t length)
+      : fd(fd), offset(offset), length(length) {}
+  ~FileBody();
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+
+  /// The stretch read into memory (for carriers that cannot stream); short when the file shrank.
+  std::string read_all() const;
+};
 
 /// A call's arguments as the page sent them: a JSON value, or raw bytes.
 struct Payload {
@@ -38,6 +56,8 @@ class Reply {
   static Reply json_text(std::string text);
   /// A success carrying raw bytes.
   static Reply bytes(Bytes data);
+  /// A success carrying raw bytes still on disk: carriers stream them as the page takes them.
+  static Reply file(std::shared_ptr<const FileBody> file);
   /// A rejection carrying the exact text the page's call rejects with.
   static Reply error(std::string text);
 
@@ -45,6 +65,8 @@ class Reply {
   bool ok() const { return kind_ != Kind::Error; }
   const nlohmann::json& value() const { return json_; }
   const Bytes& data() const { return bytes_; }
+  /// The file whose bytes are the reply, for a reply made by file(); else null.
+  const std::shared_ptr<const FileBody>& file() const { return file_; }
   const std::string& error_text() const { return error_; }
   /// The body as sent on the wire: compact JSON, raw bytes or the rejection text.
   std::string body() const;
@@ -54,6 +76,7 @@ class Reply {
   nlohmann::json json_;
   std::string json_text_;  // when set, the body instead of json_
   Bytes bytes_;
+  std::shared_ptr<const FileBody> file_;
   std::string error_;
 };
 

@@ -44,7 +44,11 @@ HttpResponse reply_response(const Reply& reply) {
       response.status = 400;
       break;
   }
-  response.body = reply.body();
+  if (reply.file()) {
+    response.file = reply.file();
+  } else {
+    response.body = reply.body();
+  }
   return response;
 }
 
@@ -62,7 +66,6 @@ bool parse_number(std::string_view text, std::uint64_t& value) {
 std::optional<ByteRange> parse_range(std::string_view spec, std::uint64_t size) {
   if (!spec.starts_with("bytes=") || size == 0) return std::nullopt;
   spec.remove_prefix(6);
-  if (spec.find(',') != std::string_view::npos) spec = spec.substr(0, spec.find(','));
   const auto dash = spec.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
@@ -167,6 +170,15 @@ std::string mime_type_for(const std::string& file_name) {
     if (extension == suffix) return std::string(type);
   }
   return "application/octet-stream";
+}
+
+std::uint64_t max_request_body(const std::string& path) {
+  // Arguments are names, paths and settings; only file content can be large.
+  constexpr std::uint64_t kMaxCallArguments = 1 << 20;
+  if (!path.starts_with(kIpcPrefix)) return 0;
+  const auto name = percent_decode(path.substr(kIpcPrefix.size()));
+  if (name == "fs|write_file" || name == "fs|write_text_file") return kMaxWholeFileRead;
+  return kMaxCallArguments;
 }
 
 Router::Router(App& app, PageEndpoints endpoints) : app_(app), endpoints_(std::move(endpoints)) {}
@@ -289,7 +301,8 @@ HttpResponse Router::open_file(const std::string& path, const std::string& range
   response.content_type = mime_type_for(path);
   response.headers.emplace_back("Accept-Ranges", "bytes");
   ByteRange range{0, size ? size - 1 : 0};
-  if (!range_header.empty()) {
+  // Several ranges get the whole file, as a server that does not do multipart answers may.
+  if (!range_header.empty() && range_header.find(',') == std::string::npos) {
     auto parsed = parse_range(range_header, size);
     if (!parsed) {
       ::close(fd);
@@ -311,23 +324,9 @@ HttpResponse Router::open_file(const std::string& path, const std::string& range
 HttpResponse Router::serve_file(const std::string& path, const std::string& range_header) const {
   HttpResponse response = open_file(path, range_header);
   if (!response.file) return response;
-  response.body.resize(response.file->length);
-  std::size_t filled = 0;
-  while (filled < response.body.size()) {
-    const ssize_t count =
-        ::pread(response.file->fd, response.body.data() + filled, response.body.size() - filled,
-                static_cast<off_t>(response.file->offset + filled));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    filled += static_cast<std::size_t>(count);
-  }
-  response.body.resize(filled);
+  response.body = response.file->read_all();
   response.file.reset();
   return response;
-}
-
-FileBody::~FileBody() {
-  if (fd >= 0) ::close(fd);
 }
 
 const std::vector<std::pair<std::string, std::string>>& page_security_headers() {

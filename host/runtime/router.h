@@ -27,20 +27,6 @@ struct HttpRequest {
   Caller caller;  // filled by the carrier: window label and whether the origin is our own
 };
 
-/// A stretch of an open file that a carrier streams as a response body, so that a large file
-/// never sits in memory whole. The descriptor closes with the last reference.
-struct FileBody {
-  int fd = -1;
-  std::uint64_t offset = 0;
-  std::uint64_t length = 0;
-
-  FileBody(int fd, std::uint64_t offset, std::uint64_t length)
-      : fd(fd), offset(offset), length(length) {}
-  ~FileBody();
-  FileBody(const FileBody&) = delete;
-  FileBody& operator=(const FileBody&) = delete;
-};
-
 struct HttpResponse {
   int status = 200;
   std::string content_type = "text/plain; charset=utf-8";
@@ -50,6 +36,10 @@ struct HttpResponse {
 };
 
 using Respond = std::function<void(HttpResponse)>;
+
+/// The largest request body a request to `path` may carry: the whole-file bound for a page call
+/// that writes a file's content, a small bound for every other call's arguments, none otherwise.
+std::uint64_t max_request_body(const std::string& path);
 
 /// Where the page finds the host, written into the start-up script.
 struct PageEndpoints {

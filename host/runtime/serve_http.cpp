@@ -30,6 +30,7 @@ namespace zelvano::runtime {
 namespace {
 
 constexpr const char* kSessionCookie = "zelvano_session";
+constexpr const char* kNotAdmitted = "Forbidden: open the address Zelvano printed when it started";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
 // A request body is at most what a file read may give back whole.
 constexpr std::size_t kMaxRequestBody = kMaxWholeFileRead;
@@ -172,6 +173,16 @@ std::string cookie_value(const httplib::Request& request, const std::string& nam
   return {};
 }
 
+/// Sent with every answer: the page's own headers, and no other page may embed what we serve.
+const std::vector<std::pair<std::string, std::string>>& served_headers() {
+  static const auto kHeaders = [] {
+    auto headers = page_security_headers();
+    headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
+    return headers;
+  }();
+  return kHeaders;
+}
+
 void forbid(httplib::Response& response, const std::string& why) {
   response.status = 403;
   response.set_content(why, "text/plain; charset=utf-8");
@@ -255,28 +266,40 @@ int run_serve_carrier(App& app) {
   const std::string allowed_hosts[] = {"127.0.0.1:" + std::to_string(port),
                                        "localhost:" + std::to_string(port)};
 
-  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
-    for (const auto& [name, value] : page_security_headers()) response.set_header(name, value);
+  // Host, fetch site and session come before anything else about a request.
+  auto refusal = [&](const httplib::Request& request) -> std::optional<std::string> {
     const std::string host = request.get_header_value("Host");
     if (request.get_header_value_count("Host") != 1 ||
         (host != allowed_hosts[0] && host != allowed_hosts[1])) {
-      forbid(response, "Forbidden: unexpected Host header");
-      return httplib::Server::HandlerResponse::Handled;
+      return "Forbidden: unexpected Host header";
+    }
+    // Another page on this machine (another port is the same "site") may neither embed nor
+    // open ours; the session cookie travels with its requests.
+    const std::string site = request.get_header_value("Sec-Fetch-Site");
+    if (!site.empty() && site != "same-origin" && site != "none") {
+      return "Forbidden: requests from other pages are refused";
     }
     const std::string origin_header = request.get_header_value("Origin");
     if (!origin_header.empty() && origin_header != origin &&
         origin_header != "http://" + allowed_hosts[1]) {
-      forbid(response, "Forbidden: requests from other origins are refused");
+      return "Forbidden: requests from other origins are refused";
+    }
+    if (request.method == "OPTIONS") return "Forbidden: cross-origin requests are refused";
+    return std::nullopt;
+  };
+  auto admitted = [&](const httplib::Request& request) {
+    return equal_secret(cookie_value(request, kSessionCookie), session);
+  };
+
+  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+    for (const auto& [name, value] : served_headers()) response.set_header(name, value);
+    if (auto refused = refusal(request)) {
+      forbid(response, *refused);
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (request.method == "OPTIONS") {
-      forbid(response, "Forbidden: cross-origin requests are refused");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    const bool admitted = equal_secret(cookie_value(request, kSessionCookie), session);
     if (request.has_param("key") && equal_secret(request.get_param_value("key"), launch_key)) {
       // The key admits one browser, once; the page reloads through its cookie.
-      if (!admitted && launch_key_spent.exchange(true)) {
+      if (!admitted(request) && launch_key_spent.exchange(true)) {
         forbid(response, "Forbidden: this address was used already; restart Zelvano for a new one");
         return httplib::Server::HandlerResponse::Handled;
       }
@@ -285,14 +308,22 @@ int run_serve_carrier(App& app) {
       response.set_redirect(request.path.empty() ? "/" : request.path, 303);
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (!admitted) {
-      forbid(response, "Forbidden: open the address Zelvano printed when it started");
+    if (!admitted(request)) {
+      forbid(response, kNotAdmitted);
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (request.get_header_value<std::uint64_t>("Content-Length") > kMaxRequestBody) {
+    if (request.has_header("Transfer-Encoding")) {
+      response.status = 411;
+      response.set_content("Length required: a request body must state its length",
+                           "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Refused by its stated length, before a byte of it is read or parsed.
+    const std::uint64_t max_body = max_request_body(request.path);
+    if (request.get_header_value<std::uint64_t>("Content-Length") > max_body) {
       response.status = 413;
-      response.set_content("Payload too large: a request body may hold at most " +
-                               std::to_string(kMaxRequestBody) + " bytes",
+      response.set_content("Payload too large: this request's body may hold at most " +
+                               std::to_string(max_body) + " bytes",
                            "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
@@ -302,7 +333,19 @@ int run_serve_carrier(App& app) {
   });
 
   // The library's own refusals (headers too large, a body over the limit) come without a text.
-  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+  server.set_error_handler([&](const httplib::Request& request, httplib::Response& response) {
+    // The library refuses a Range it cannot read before the checks above ran: a stranger
+    // learns nothing from how.
+    if (response.status == 416) {
+      if (auto refused = refusal(request)) {
+        forbid(response, *refused);
+      } else if (!admitted(request)) {
+        forbid(response, kNotAdmitted);
+      }
+    }
+    for (const auto& [name, value] : served_headers()) {
+      if (!response.has_header(name)) response.set_header(name, value);
+    }
     if (!response.body.empty()) return;
     response.set_content("request refused (" + std::to_string(response.status) +
                              "): its headers or body are too large or malformed",

@@ -27,6 +27,9 @@ class Service {
   virtual std::string_view key() const = 0;
   /// Runs one command. A command the service does not know answers with an error.
   virtual Reply call(const ServiceCall& call) = 0;
+  /// True for a command that may run for minutes (a download): it runs on a thread of its
+  /// own, so it never holds the workers every other service call needs.
+  virtual bool runs_long(std::string_view /*command*/) const { return false; }
 };
 
 /// The rejection for a command a service declares but this platform does not offer.

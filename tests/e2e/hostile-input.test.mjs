@@ -9,7 +9,14 @@ import http from "node:http";
 import net from "node:net";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { launchHost, makeTempDir, rawRequest, sessionCookie, startHost } from "../helpers/host.mjs";
+import {
+  callHost,
+  launchHost,
+  makeTempDir,
+  rawRequest,
+  sessionCookie,
+  startHost,
+} from "../helpers/host.mjs";
 
 /** A started host with its session cookie, stopped when the test ends. */
 async function admittedHost(t, options) {
@@ -18,20 +25,6 @@ async function admittedHost(t, options) {
   await sessionCookie(host);
   mkdirSync(host.appDataDir, { recursive: true });
   return host;
-}
-
-/** A page call as the page makes it; `body` is sent as it is when it is a string. */
-function call(host, name, args = {}) {
-  return rawRequest(host.port, {
-    method: "POST",
-    path: `/__ipc/${encodeURIComponent(name)}`,
-    headers: {
-      Cookie: host.cookie,
-      "Zelvano-Window": "main",
-      "Content-Type": "application/json",
-    },
-    body: typeof args === "string" ? args : JSON.stringify(args),
-  });
 }
 
 /** The host's resident memory now and at its peak, in bytes. */
@@ -51,7 +44,7 @@ function sparseFile(path, size) {
 }
 
 async function assertStillAnswers(host, after) {
-  const next = await call(host, "list_midi_ports");
+  const next = await callHost(host, "list_midi_ports");
   assert.equal(next.status, 200, `the host answers after ${after}`);
   assert.equal(next.text, "[]");
 }
@@ -114,12 +107,12 @@ describe("hostile page calls", () => {
       ],
     ];
     for (const [what, name, args, status, text] of cases) {
-      const reply = await call(host, name, args);
+      const reply = await callHost(host, name, args);
       assert.equal(reply.status, status, `${what}: ${reply.text.slice(0, 200)}`);
       if (text) assert.equal(reply.text, text, what);
       await assertStillAnswers(host, what);
     }
-    const listed = JSON.parse((await call(host, "fs|read_dir", { path: names })).text);
+    const listed = JSON.parse((await callHost(host, "fs|read_dir", { path: names })).text);
     assert.deepEqual(
       listed.map((entry) => entry.name),
       ["good.txt"],
@@ -142,7 +135,7 @@ describe("hostile page calls", () => {
       ["scan_audio_folder", { path: "." }],
     ];
     for (const [name, args] of cases) {
-      const reply = await call(host, name, args);
+      const reply = await callHost(host, name, args);
       assert.equal(reply.status, 400, `${name} ${JSON.stringify(args)}`);
       assert.equal(reply.text, `forbidden path: ${args.path}`, name);
     }
@@ -312,7 +305,7 @@ describe("the serve gate", () => {
       ["bytes=524288-", 206, 524288, size - 1],
       ["bytes=1000-1000000000", 206, 1000, size - 1],
       [`bytes=${size}-`, 416],
-      ["bytes=0-9,20-29", 206, 0, 9],
+      ["bytes=0-9,20-29", 200, 0, size - 1], // several ranges: the whole file
       [undefined, 200, 0, size - 1],
     ];
     for (const [range, status, first, last] of cases) {
@@ -356,6 +349,114 @@ describe("the serve gate", () => {
   });
 });
 
+describe("the serve gate before anything else", () => {
+  it("checks Host, session and the asking page's site first, a Range included", async (t) => {
+    const host = await admittedHost(t);
+    const file = join(host.appDataDir, "clip.wav");
+    writeFileSync(file, randomBytes(1000));
+    const asset = `/__asset/${encodeURIComponent(file)}`;
+    const session = { Cookie: host.cookie };
+    const cases = [
+      ["no session, a Range the library cannot read", asset, { Range: "bytes=abc" }, 403],
+      ["another Host", asset, { ...session, Host: "evil.example", Range: "bytes=abc" }, 403],
+      [
+        "another page's image",
+        asset,
+        { ...session, "Sec-Fetch-Site": "same-site", "Sec-Fetch-Dest": "image" },
+        403,
+      ],
+      [
+        "another page's frame",
+        "/",
+        { ...session, "Sec-Fetch-Site": "same-site", "Sec-Fetch-Mode": "navigate" },
+        403,
+      ],
+      [
+        "another site's link",
+        "/",
+        { ...session, "Sec-Fetch-Site": "cross-site", "Sec-Fetch-Mode": "navigate" },
+        403,
+      ],
+      ["the page's own request", asset, { ...session, "Sec-Fetch-Site": "same-origin" }, 200],
+      ["an address the operator typed", "/", { ...session, "Sec-Fetch-Site": "none" }, 200],
+      ["the session's unreadable Range", asset, { ...session, Range: "bytes=abc" }, 416],
+    ];
+    for (const [name, path, headers, status] of cases) {
+      const response = await rawRequest(host.port, { path, headers });
+      assert.equal(response.status, status, name);
+      assert.equal(response.headers["cross-origin-resource-policy"], "same-origin", name);
+      if (status === 403) assert.match(response.text, /^Forbidden/, name);
+    }
+  });
+
+  it("bounds a call's body by the command it names, from its stated length", async (t) => {
+    const host = await admittedHost(t);
+    const head = (name, length) =>
+      `POST /__ipc/${encodeURIComponent(name)} HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\n` +
+      `Cookie: ${host.cookie}\r\nZelvano-Window: main\r\nContent-Type: application/json\r\n` +
+      `Content-Length: ${length}\r\n\r\n`;
+    for (const name of ["no|such_command", "get_app_settings", "fs|exists"]) {
+      const response = await rawExchange(host.port, head(name, 8 * MiB));
+      assert.match(response, /^HTTP\/1\.1 413/, name);
+    }
+    // A file's content may be large.
+    const file = join(host.appDataDir, "notes.txt");
+    const data = "x".repeat(4 * MiB);
+    const written = await callHost(host, "fs|write_text_file", { path: file, data });
+    assert.equal(written.status, 200, written.text);
+    assert.equal(readFileSync(file, "utf8"), data);
+  });
+});
+
+describe("long commands", () => {
+  it("answer settings while a 1 GiB audio file is still being read", async (t) => {
+    const host = await admittedHost(t);
+    const size = 1024 * MiB;
+    const file = sparseFile(join(host.appDataDir, "long.wav"), size);
+    const before = memoryOf(host);
+    // The page takes the file's bytes slowly: paused after the first piece.
+    const reading = await new Promise((resolveReading, rejectReading) => {
+      const request = http.request(
+        {
+          host: "127.0.0.1",
+          port: host.port,
+          method: "POST",
+          path: "/__ipc/read_audio_file",
+          headers: {
+            Cookie: host.cookie,
+            "Zelvano-Window": "main",
+            "Content-Type": "application/json",
+          },
+        },
+        (response) =>
+          response.once("data", (first) => {
+            response.pause();
+            resolveReading({ request, response, received: first.length });
+          }),
+      );
+      request.on("error", rejectReading);
+      request.end(JSON.stringify({ path: file }));
+    });
+    t.after(() => reading.request.destroy());
+
+    const settings = await callHost(host, "get_app_settings");
+    assert.equal(settings.status, 200, settings.text);
+    const text = await callHost(host, "read_text_file", { path: join(host.appDataDir, "x") });
+    assert.match(text.text, /No such file/);
+    assert.equal(reading.response.complete, false, "the read is still in progress");
+
+    const total = await new Promise((resolveTotal) => {
+      let received = reading.received;
+      reading.response.on("data", (chunk) => (received += chunk.length));
+      reading.response.on("end", () => resolveTotal(received));
+      reading.response.resume();
+    });
+    assert.equal(total, size);
+    const growth = memoryOf(host).peak - before.resident;
+    assert.ok(growth < 64 * MiB, `peak memory grew by ${growth / MiB} MiB`);
+  });
+});
+
 /** A GET whose body the caller consumes as it arrives. */
 function rawStream(host, path) {
   return http.get({ host: "127.0.0.1", port: host.port, path, headers: { Cookie: host.cookie } });
@@ -377,12 +478,33 @@ describe("serve mode as a user meets it", () => {
     const dataHome = tmpFolder(t);
     const data = join(dataHome, "com.korvane.zelvano");
     mkdirSync(join(data, "user_media"), { recursive: true });
-    const stale = ["settings.json.tmp-99999999-1", "user_media/kick.wav.tmp-99999998-2"];
-    const kept = [`live.json.tmp-${process.pid}-3`, "notes.tmp-x", "settings.json"];
+    const stale = [".zelvano-write-99999999-1", "user_media/.zelvano-write-99999998-2"];
+    // A write still running, and the page's own files, whatever their names look like.
+    const kept = [`.zelvano-write-${process.pid}-3`, "x.tmp-999999-1", "settings.json"];
     for (const name of [...stale, ...kept]) writeFileSync(join(data, name), "x");
     const host = await startHost({ env: { XDG_DATA_HOME: dataHome } });
     t.after(host.stop);
     for (const name of stale) assert.ok(!existsSync(join(data, name)), `${name} removed`);
     for (const name of kept) assert.ok(existsSync(join(data, name)), `${name} kept`);
+  });
+});
+
+describe("an account without a home", () => {
+  it("has no app data folder: settings read as defaults, saving and AppData say so", async (t) => {
+    const host = await startHost({ env: { HOME: undefined, XDG_DATA_HOME: undefined } });
+    t.after(host.stop);
+    await sessionCookie(host);
+    const settings = await callHost(host, "get_app_settings");
+    assert.equal(settings.status, 200, settings.text);
+    const cases = [
+      ["save_app_settings", { settings: JSON.parse(settings.text) }],
+      ["path|resolve_directory", { directory: "AppData" }],
+      ["path|resolve_directory", { directory: "AppLog" }],
+    ];
+    for (const [name, args] of cases) {
+      const reply = await callHost(host, name, args);
+      assert.equal(reply.status, 400, name);
+      assert.equal(reply.text, "unknown path", name);
+    }
   });
 });

@@ -1,7 +1,7 @@
 // The host runtime end to end: the real binary in serve mode, its page in Chromium.
 
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 import {
@@ -30,6 +30,11 @@ function recordedEffects(file) {
     .filter((line) => line.trim() !== "")
     .map((line) => JSON.parse(line));
 }
+
+const onePixelPng = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
+  "base64",
+);
 
 const hostObjectPresent = (page) => page.evaluate(() => !!window.__ZELVANO_INTERNALS__);
 const rootRendered = (page) =>
@@ -314,6 +319,52 @@ describe("serve mode", () => {
     assert.equal(own.status, 200, own.text);
     const opened = recordedEffects(effects).map((effect) => effect.url);
     assert.deepEqual(opened, ["https://example.org/from-own-page"]);
+  });
+
+  it("lets no other page on this machine load its files or frame it", async (t) => {
+    const { host, page } = await openHostPage(t);
+    mkdirSync(host.appDataDir, { recursive: true });
+    const image = join(host.appDataDir, "cover.png");
+    writeFileSync(image, onePixelPng);
+    const imageUrl = `${host.origin}/__asset/${encodeURIComponent(image)}`;
+    const loads = (url) =>
+      page.evaluate(
+        (src) =>
+          new Promise((resolve) => {
+            const img = new Image();
+            img.onload = () => resolve(img.naturalWidth > 0);
+            img.onerror = () => resolve(false);
+            img.src = src;
+          }),
+        url,
+      );
+    assert.equal(await loads(imageUrl), true, "the page itself loads the file");
+
+    // What the host answered the browser from here on: the page's own calls end with it.
+    await page.goto("about:blank");
+    const answered = [];
+    page.on("response", (response) => {
+      if (response.url().startsWith(host.origin)) {
+        answered.push({ url: response.url(), status: response.status() });
+      }
+    });
+    const foreign = await serveForeignPage(
+      `<!doctype html><title>elsewhere</title><iframe src="${host.origin}/"></iframe>`,
+    );
+    t.after(foreign.close);
+    await page.goto(foreign.origin);
+    assert.equal(await loads(imageUrl), false, "another port's page cannot load the file");
+    await eventually(
+      () => answered.some(({ url }) => new URL(url).pathname === "/"),
+      "the frame's answer",
+    );
+    const frame = answered.find(({ url }) => new URL(url).pathname === "/");
+    assert.equal(frame.status, 403);
+    assert.deepEqual(
+      answered.filter(({ status }) => status < 400),
+      [],
+      "nothing was served to the other page",
+    );
   });
 
   it("exits with code 101 and a message when the context cannot be built", async (t) => {

@@ -8,9 +8,17 @@ import { randomBytes } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, describe, it } from "node:test";
-import { eventually, hostBinary, makeTempDir, returningOperator } from "../helpers/host.mjs";
+import {
+  callHost,
+  eventually,
+  hostBinary,
+  makeTempDir,
+  returningOperator,
+  sessionCookie,
+  startHost,
+} from "../helpers/host.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
-import { makePackage, startUpdateServer } from "../helpers/updateServer.mjs";
+import { makePackage, packagePath, startUpdateServer } from "../helpers/updateServer.mjs";
 
 after(stopDesktop);
 
@@ -283,3 +291,63 @@ for (const carrier of carriers) {
     });
   });
 }
+
+describe("downloads", () => {
+  it("run beside every other call, keep one package per update and refuse an oversized one unwritten", async (t) => {
+    const server = await startUpdateServer();
+    t.after(server.close);
+    const temp = makeTempDir("zelvano-downloads-");
+    t.after(temp.remove);
+    const host = await startHost({ env: { ...server.env, TMPDIR: temp.dir } });
+    t.after(host.stop);
+    await sessionCookie(host);
+    const packages = () =>
+      readdirSync(temp.dir).filter((name) => name.startsWith("zelvano-update"));
+    const check = async () => {
+      const reply = await callHost(host, "updater|check");
+      assert.equal(reply.status, 200, reply.text);
+      return JSON.parse(reply.text).rid;
+    };
+    const download = (rid) => callHost(host, "updater|download", { rid });
+    const packageBytes = makePackage({ zelvano: "#!/bin/sh\necho 1.2.0\n" });
+    server.offer({ version: "1.2.0", packageBytes });
+
+    // Downloads the server holds after their first byte, as slow ones would be: more of them
+    // than the workers that answer every other call.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    server.answer(packagePath("1.2.0"), { body: packageBytes, held });
+    const rids = [];
+    for (let i = 0; i < 5; i += 1) rids.push(await check());
+    let settled = 0;
+    const downloads = rids.map((rid) => download(rid).finally(() => (settled += 1)));
+    await eventually(() => server.requests.includes(packagePath("1.2.0")), "the download to start");
+    for (const [name, args] of [
+      ["get_app_settings", {}],
+      ["fs|exists", { path: host.appDataDir }],
+      ["path|resolve_directory", { directory: "AppData" }],
+      ["event|emit", { event: "ping", payload: null }],
+    ]) {
+      const reply = await callHost(host, name, args);
+      assert.equal(reply.status, 200, `${name}: ${reply.text}`);
+    }
+    assert.equal(settled, 0, "the downloads are still held");
+    release();
+    for (const reply of await Promise.all(downloads)) assert.equal(reply.status, 200, reply.text);
+    assert.equal(packages().length, 1);
+    const rid = rids[0];
+
+    // Again, for the same update and for the same release found by a new check.
+    server.answer(packagePath("1.2.0"), { body: packageBytes });
+    assert.equal((await download(rid)).status, 200);
+    assert.equal((await download(await check())).status, 200);
+    assert.equal(packages().length, 1, `packages: ${packages()}`);
+
+    // A server announcing more than any update may be: refused before a byte is written.
+    server.answer(packagePath("1.2.0"), { body: packageBytes, length: 300 * 1024 * 1024 });
+    const refused = await download(await check());
+    assert.equal(refused.status, 400);
+    assert.match(refused.text, /larger than 256 MiB/);
+    assert.deepEqual(packages(), []);
+  });
+});

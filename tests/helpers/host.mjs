@@ -162,6 +162,23 @@ export function rawRequest(port, { method = "GET", path = "/", headers = {}, bod
 }
 
 /**
+ * A page call over HTTP as the page makes it, with the host's session cookie (see
+ * sessionCookie); `args` is sent as it is when it is a string.
+ */
+export function callHost(host, name, args = {}) {
+  return rawRequest(host.port, {
+    method: "POST",
+    path: `/__ipc/${encodeURIComponent(name)}`,
+    headers: {
+      Cookie: host.cookie,
+      "Zelvano-Window": "main",
+      "Content-Type": "application/json",
+    },
+    body: typeof args === "string" ? args : JSON.stringify(args),
+  });
+}
+
+/**
  * The session cookie of `host`: the one its page's browser holds, or else the launch key in
  * the printed URL traded for it, as a browser would (the key works once).
  */

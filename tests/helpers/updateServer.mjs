@@ -41,6 +41,9 @@ export function makePackage(files, { executable = ["zelvano"] } = {}) {
   }
 }
 
+/** Where the server offers the package of `version`. */
+export const packagePath = (version) => `/packages/zelvano-${version}.tar.gz`;
+
 export async function startUpdateServer() {
   const temp = makeTempDir("zelvano-updates-");
   const dir = temp.dir;
@@ -74,9 +77,16 @@ export async function startUpdateServer() {
       const body = Buffer.from(answer.body);
       response.writeHead(answer.status ?? 200, {
         "Content-Type": answer.type ?? "application/octet-stream",
-        ...(answer.noLength ? {} : { "Content-Length": body.length }),
+        ...(answer.noLength ? {} : { "Content-Length": answer.length ?? body.length }),
       });
-      for (let at = 0; at < body.length; at += chunkBytes) {
+      let at = 0;
+      if (answer.held) {
+        // A held answer stops after its first byte until the test lets it go on.
+        response.write(body.subarray(0, 1));
+        at = 1;
+        await answer.held;
+      }
+      for (; at < body.length; at += chunkBytes) {
         response.write(body.subarray(at, at + chunkBytes));
         await new Promise((resolve) => setTimeout(resolve, chunkPauseMs));
       }
@@ -117,7 +127,7 @@ export async function startUpdateServer() {
     signature,
     served,
   }) {
-    const path = `/packages/zelvano-${version}.tar.gz`;
+    const path = packagePath(version);
     answers.set(path, { body: served ?? packageBytes });
     setManifest({
       version,
@@ -138,7 +148,10 @@ export async function startUpdateServer() {
       CURL_CA_BUNDLE: certFile,
     },
     requests,
-    /** Answers `path` with {status, body, type, drop, noLength}. */
+    /**
+     * Answers `path` with {status, body, type, drop, noLength, length (the Content-Length
+     * announced), held (a promise the answer waits on after its first byte)}.
+     */
     answer: (path, answer) => answers.set(path, answer),
     sign,
     setManifest,

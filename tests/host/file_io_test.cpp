@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host_process.h"
 
@@ -77,9 +78,15 @@ TEST(AtomicWrite, StartUpRemovesOnlyTheTemporariesOfEndedWriters) {
   TempDir temp("zelvano-file-io");
   const fs::path root = temp.path();
   // 99999999 is above any process id the kernel hands out.
-  const std::string stale[] = {"settings.json.tmp-99999999-123", "user_media/a.wav.tmp-99999998-7"};
-  const std::string kept[] = {"live.json.tmp-" + std::to_string(::getpid()) + "-5", "notes.tmp-abc",
-                              "draft.tmp-12", "settings.json", ".tmp-1-2"};
+  const std::string stale[] = {".zelvano-write-99999999-123",
+                               "user_media/.zelvano-write-99999998-7"};
+  // Ours still being written, and the page's own files whatever their names look like.
+  const std::string kept[] = {".zelvano-write-" + std::to_string(::getpid()) + "-5",
+                              "x.tmp-99999999-1",
+                              "settings.json.tmp-99999999-123",
+                              "notes.zelvano-write-99999999-1",
+                              ".zelvano-write-99999999",
+                              "settings.json"};
   for (const auto& name : stale) write(root / name, "partial");
   for (const auto& name : kept) write(root / name, "keep");
 
@@ -87,6 +94,24 @@ TEST(AtomicWrite, StartUpRemovesOnlyTheTemporariesOfEndedWriters) {
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(root / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(root / name)) << name;
   EXPECT_EQ(remove_stale_temporary_files(root / "missing"), 0u);
+}
+
+TEST(AtomicWrite, TakesNamesUpToTheSystemsLimitAndLeavesNothingBeside) {
+  TempDir temp("zelvano-file-io");
+  const fs::path folder = temp.path() / "data";
+  fs::create_directories(folder);
+  const fs::path longest = folder / std::string(255, 'n');
+  EXPECT_EQ(write_file_atomically(longest, "first"), "");
+  EXPECT_EQ(write_file_atomically(longest, "second"), "");
+  EXPECT_EQ(read(longest), "second");
+  // A write to the folder's own path fails, and leaves nothing beside the folder either.
+  EXPECT_NE(write_file_atomically(folder, "x"), "");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"data"});
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST(WholeFileRead, RefusesAFileTooLargeBeforeReadingIt) {

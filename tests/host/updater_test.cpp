@@ -233,6 +233,7 @@ class Installation : public ::testing::Test {
     fs::create_directories(install_);
     write_program(install_ / "zelvano", "old");
     write_text(install_ / "notes.txt", "old notes");
+    write_text(install_ / kInstallationList, "zelvano\nnotes.txt\n");  // as an install left it
     fs::create_directories(dir_.path() / "tree");
   }
 
@@ -275,6 +276,58 @@ TEST_F(Installation, SwapsTheNewInstallationIn) {
   EXPECT_NE(fs::status(install_ / "zelvano").permissions() & fs::perms::owner_exec,
             fs::perms::none);
   expect_nothing_left_beside();
+
+  // The list the install wrote lets the next update replace what this one brought.
+  write_text(dir_.path() / "tree" / "share" / "logo.png", "png 2");
+  const auto again = install_package(pack(), install_ / "zelvano");
+  ASSERT_TRUE(again.ok()) << again.error;
+  EXPECT_EQ(read_text(install_ / "share" / "logo.png"), "png 2");
+  expect_nothing_left_beside();
+}
+
+TEST_F(Installation, NeverTouchesFilesThatAreNotPartOfTheInstallation) {
+  // The program run from a folder the operator keeps other things in (Downloads, Desktop).
+  write_program(dir_.path() / "tree" / "zelvano", "new");
+  const fs::path package = pack();
+  struct Case {
+    const char* name;
+    bool with_list;
+  };
+  for (const Case c : {Case{"a folder with no installation list", false},
+                       Case{"a file the installation list does not name", true}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.with_list) fs::remove(install_ / kInstallationList);
+    write_text(install_ / "thesis.odt", "the operator's work");
+    fs::create_directories(install_ / "shows");
+    write_text(install_ / "shows" / "gala.json", "{}");
+
+    const auto result = install_package(package, install_ / "zelvano");
+    EXPECT_NE(result.error.find("holds files that are not part of the installation"),
+              std::string::npos)
+        << result.error;
+    EXPECT_NE(result.error.find("thesis.odt"), std::string::npos) << result.error;
+    EXPECT_EQ(read_text(install_ / "thesis.odt"), "the operator's work");
+    EXPECT_EQ(read_text(install_ / "shows" / "gala.json"), "{}");
+    expect_old_installation_intact();
+  }
+}
+
+TEST_F(Installation, DropsSetIdBitsOfThePackagesFiles) {
+  write_program(dir_.path() / "tree" / "zelvano", "new");
+  fs::create_directories(dir_.path() / "tree" / "libexec");
+  write_program(dir_.path() / "tree" / "libexec" / "helper", "helper");
+  chmod((dir_.path() / "tree" / "zelvano").c_str(), 04755);
+  chmod((dir_.path() / "tree" / "libexec" / "helper").c_str(), 02755);
+  chmod((dir_.path() / "tree" / "libexec").c_str(), 02755);
+  const auto result = install_package(pack(), install_ / "zelvano");
+  ASSERT_TRUE(result.ok()) << result.error;
+  for (const auto& path :
+       {install_ / "zelvano", install_ / "libexec", install_ / "libexec" / "helper"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & (S_ISUID | S_ISGID), 0u) << path;
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u) << path;
+  }
 }
 
 TEST_F(Installation, LeavesTheOldInstallationIntactWhenThePackageIsUnusable) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,15 +17,22 @@ class CommandService : public Service {
  public:
   using Handler = std::function<Reply(const ServiceCall&)>;
 
-  CommandService(std::string key, std::map<std::string, Handler, std::less<>> commands)
-      : key_(std::move(key)), commands_(std::move(commands)) {}
+  CommandService(std::string key, std::map<std::string, Handler, std::less<>> commands,
+                 std::set<std::string, std::less<>> long_commands = {})
+      : key_(std::move(key)),
+        commands_(std::move(commands)),
+        long_commands_(std::move(long_commands)) {}
 
   std::string_view key() const override { return key_; }
   Reply call(const ServiceCall& call) override;
+  bool runs_long(std::string_view command) const override {
+    return long_commands_.contains(command);
+  }
 
  private:
   std::string key_;
   std::map<std::string, Handler, std::less<>> commands_;
+  std::set<std::string, std::less<>> long_commands_;
 };
 
 /// Thrown by argument readers; the service rejects the call with its text. The text is kept

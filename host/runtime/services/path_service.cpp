@@ -20,12 +20,17 @@ fs::path special_dir(GUserDirectory which) {
   return dir;
 }
 
+fs::path app_data_dir(const App& app) {
+  if (app.app_data_dir().empty()) throw ArgumentError("unknown path");
+  return app.app_data_dir();
+}
+
 fs::path known_directory(const App& app, const std::string& name) {
   const std::string& identifier = app.context().identity.identifier;
-  if (name == "AppData" || name == "AppLocalData") return app.app_data_dir();
+  if (name == "AppData" || name == "AppLocalData") return app_data_dir(app);
   if (name == "AppConfig") return fs::path(g_get_user_config_dir()) / identifier;
   if (name == "AppCache") return fs::path(g_get_user_cache_dir()) / identifier;
-  if (name == "AppLog") return app.app_data_dir() / "logs";
+  if (name == "AppLog") return app_data_dir(app) / "logs";
   if (name == "Home") return g_get_home_dir();
   if (name == "Cache") return g_get_user_cache_dir();
   if (name == "Config") return g_get_user_config_dir();

@@ -25,6 +25,8 @@ using updater::ReleaseManifest;
 namespace {
 
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
+// Far above any real package; a server offering more is refused before anything is written.
+constexpr std::uint64_t kMaxPackageBytes = 256ull * 1024 * 1024;
 // Chunks are reported together up to this size, so a fast download does not flood the page.
 constexpr std::size_t kProgressStep = 64 * 1024;
 // Time for the install's reply to reach the page before the process ends.
@@ -157,6 +159,25 @@ class Updater {
     if (package) update.package = std::move(package);
   }
 
+  /// Deletes the packages downloaded before for the same address (this update, or the same
+  /// release found by another check), so downloading again never leaves a second copy.
+  void forget_earlier_downloads(int id, const std::string& url) {
+    std::vector<fs::path> folders;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& [other_id, update] : updates_) {
+        if (update.manifest.url != url || !update.package) continue;
+        if (other_id != id && update.busy) continue;  // its own download or install uses it
+        folders.push_back(update.package->parent_path());
+        update.package.reset();
+      }
+    }
+    for (const auto& folder : folders) {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  }
+
   /// Downloads into a private folder and verifies there; a package that does not verify is
   /// deleted at once.
   Downloaded fetch_and_verify(const ServiceCall& call, int id) {
@@ -165,6 +186,7 @@ class Updater {
       std::lock_guard lock(mutex_);
       manifest = updates_[id].manifest;
     }
+    forget_earlier_downloads(id, manifest.url);
     std::string folder = (fs::temp_directory_path() / "zelvano-update-XXXXXX").string();
     if (!mkdtemp(folder.data())) return {"the update could not be given a download folder", {}};
     const fs::path package = fs::path(folder) / "package";
@@ -192,7 +214,7 @@ class Updater {
           unreported += chunk;
           if (unreported >= kProgressStep) flush();
         }};
-    const auto fetched = updater::download_file(manifest.url, package, progress);
+    const auto fetched = updater::download_file(manifest.url, package, kMaxPackageBytes, progress);
     flush();
     if (!fetched.ok()) {
       discard();
@@ -254,12 +276,14 @@ std::unique_ptr<Service> make_updater_service() {
     return [updater, command](const ServiceCall& call) { return ((*updater).*command)(call); };
   };
   return std::make_unique<CommandService>(
-      "updater", std::map<std::string, CommandService::Handler, std::less<>>{
-                     {"check", bind(&Updater::check)},
-                     {"download", bind(&Updater::download)},
-                     {"install", bind(&Updater::install)},
-                     {"download_and_install", bind(&Updater::download_and_install)},
-                 });
+      "updater",
+      std::map<std::string, CommandService::Handler, std::less<>>{
+          {"check", bind(&Updater::check)},
+          {"download", bind(&Updater::download)},
+          {"install", bind(&Updater::install)},
+          {"download_and_install", bind(&Updater::download_and_install)},
+      },
+      std::set<std::string, std::less<>>{"download", "install", "download_and_install"});
 }
 
 }  // namespace zelvano::runtime

@@ -13,7 +13,9 @@ namespace zelvano::runtime::updater {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
-// A transfer that stays below one byte a second for this long has dropped.
+// A transfer that stays below this speed for kStallSeconds has stalled (a server trickling a
+// byte a second must not hold the download for ever).
+constexpr long kStallBytesPerSecond = 1024;
 constexpr long kStallSeconds = 30;
 constexpr long kMaxRedirects = 5;
 
@@ -37,7 +39,7 @@ CurlHandle https_handle(const std::string& url, char* error_buffer) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent.c_str());
@@ -77,9 +79,13 @@ std::size_t write_text(char* data, std::size_t size, std::size_t count, void* us
 
 struct FileSink {
   CURL* curl;
-  std::ofstream out;
+  const std::filesystem::path& destination;
+  std::uint64_t max_bytes;
   const DownloadProgress& progress;
+  std::ofstream out;  // opened at the first byte, so a refused package never reaches the disk
+  std::uint64_t written = 0;
   bool started = false;
+  bool too_large = false;
 };
 
 void report_started(FileSink& sink) {
@@ -99,7 +105,13 @@ std::size_t write_file(char* data, std::size_t size, std::size_t count, void* us
   curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300) return length;  // an error page: not part of the package, not progress
   report_started(*sink);
+  if (sink->written + length > sink->max_bytes) {  // the server's length was wrong or absent
+    sink->too_large = true;
+    return 0;
+  }
+  if (!sink->out.is_open()) sink->out.open(sink->destination, std::ios::binary | std::ios::trunc);
   if (!sink->out.write(data, static_cast<std::streamsize>(length))) return 0;
+  sink->written += length;
   if (sink->progress.chunk) sink->progress.chunk(length);
   return length;
 }
@@ -121,19 +133,25 @@ FetchResult fetch_text(const std::string& url, std::size_t max_bytes) {
 }
 
 FetchResult download_file(const std::string& url, const std::filesystem::path& destination,
-                          const DownloadProgress& progress) {
+                          std::uint64_t max_bytes, const DownloadProgress& progress) {
   char error_buffer[CURL_ERROR_SIZE] = "";
   auto handle = https_handle(url, error_buffer);
   if (!handle) return {"the update download could not start a request", {}};
-  FileSink sink{handle.get(), std::ofstream(destination, std::ios::binary | std::ios::trunc),
-                progress};
-  if (!sink.out) return {"the update package could not be written to disk", {}};
+  FileSink sink{handle.get(), destination, max_bytes, progress};
   curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, write_file);
   curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
+  // Refused from the announced length, before any byte of the body.
+  curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
   const CURLcode code = curl_easy_perform(handle.get());
+  if (code == CURLE_FILESIZE_EXCEEDED || sink.too_large) {
+    return {"the update package is larger than " + std::to_string(max_bytes >> 20) +
+                " MiB, the most an update may be",
+            {}};
+  }
   if (code == CURLE_WRITE_ERROR) return {"the update package could not be written to disk", {}};
   std::string error = transfer_error(handle.get(), code, error_buffer, url);
   if (!error.empty()) return {std::move(error), {}};
+  if (!sink.out.is_open()) sink.out.open(destination, std::ios::binary | std::ios::trunc);
   sink.out.close();
   if (!sink.out) return {"the update package could not be written to disk", {}};
   report_started(sink);

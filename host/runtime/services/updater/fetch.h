@@ -27,8 +27,10 @@ struct DownloadProgress {
   std::function<void(std::size_t chunk_length)> chunk;
 };
 
-/// Downloads `url` into `destination` over HTTPS, reporting progress.
+/// Downloads `url` into `destination` over HTTPS, reporting progress. A package above
+/// `max_bytes` is refused: at once when the server announces its length, else as soon as the
+/// bytes received pass it.
 FetchResult download_file(const std::string& url, const std::filesystem::path& destination,
-                          const DownloadProgress& progress);
+                          std::uint64_t max_bytes, const DownloadProgress& progress);
 
 }  // namespace zelvano::runtime::updater

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -68,6 +70,77 @@ std::error_code swap_folders(const fs::path& current, const fs::path& replacemen
 
 InstallResult failed(std::string text) { return {std::move(text)}; }
 
+/// The top-level names an installation folder is known to hold: those its list names (written
+/// by every install), else only the program itself.
+std::set<std::string> installation_names(const fs::path& install_dir, const std::string& program) {
+  std::set<std::string> names{program, std::string(kInstallationList)};
+  std::ifstream list(install_dir / kInstallationList);
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..") {
+      names.insert(line);
+    }
+  }
+  return names;
+}
+
+/// Entries of the folder that are not part of the installation, as a short list for a message.
+std::string foreign_entries(const fs::path& install_dir, const std::set<std::string>& names) {
+  std::string found;
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(install_dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (names.contains(name)) continue;
+    if (++count <= 3) found += (found.empty() ? "" : ", ") + name;
+  }
+  if (count > 3) found += " and " + std::to_string(count - 3) + " more";
+  if (error) return "(the folder could not be listed)";
+  return found;
+}
+
+/// A package must not install programs that run with another user's or group's rights.
+void strip_set_id_bits(const fs::path& root) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    struct stat info {};
+    if (lstat(it->path().c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
+    if (info.st_mode & (S_ISUID | S_ISGID)) {
+      chmod(it->path().c_str(), info.st_mode & 07777 & ~(S_ISUID | S_ISGID));
+    }
+  }
+}
+
+/// Records what the new installation holds, so the next update replaces only that.
+bool write_installation_list(const fs::path& staging) {
+  std::ofstream list(staging / kInstallationList, std::ios::trunc);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(staging, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name != kInstallationList) list << name << '\n';
+  }
+  list.close();
+  return !error && list.good();
+}
+
+/// Clears the previous installation, swapped out to `old`: its own entries are deleted, anything
+/// that appeared there since the check is moved back beside the new one, never deleted.
+void retire_previous(const fs::path& old, const fs::path& install_dir,
+                     const std::set<std::string>& names) {
+  std::error_code error;
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(old, error)) entries.push_back(entry.path());
+  for (const auto& entry : entries) {
+    std::error_code ignored;
+    if (names.contains(entry.filename().string())) {
+      fs::remove_all(entry, ignored);
+    } else if (!fs::exists(install_dir / entry.filename(), ignored)) {
+      fs::rename(entry, install_dir / entry.filename(), ignored);
+    }
+  }
+  fs::remove(old, error);  // only when empty
+}
+
 }  // namespace
 
 InstallResult install_package(const fs::path& package, const fs::path& program) {
@@ -84,6 +157,14 @@ InstallResult install_package(const fs::path& package, const fs::path& program) 
   if (owned_by_package_manager(install_dir / program.filename())) {
     return failed("the installation in " + install_dir.string() +
                   " belongs to the system's package manager; update it from there");
+  }
+
+  const std::string program_name = program.filename().string();
+  const auto names = installation_names(install_dir, program_name);
+  if (const auto foreign = foreign_entries(install_dir, names); !foreign.empty()) {
+    return failed("the update cannot be installed: " + install_dir.string() +
+                  " holds files that are not part of the installation (" + foreign + "); move " +
+                  program_name + " into a folder of its own and try again");
   }
 
   // Beside the installation, so the swap is a rename on one file system.
@@ -104,10 +185,15 @@ InstallResult install_package(const fs::path& package, const fs::path& program) 
     discard_staging();
     return failed("the update package could not be unpacked");
   }
+  strip_set_id_bits(staging);
   const fs::path new_program = staging / program.filename();
   if (!fs::is_regular_file(new_program) || access(new_program.c_str(), X_OK) != 0) {
     discard_staging();
     return failed("the update package holds no " + program.filename().string() + " program");
+  }
+  if (!write_installation_list(staging)) {
+    discard_staging();
+    return failed("the update could not record its files in " + staging.string());
   }
   struct stat current_mode {};
   if (stat(install_dir.c_str(), &current_mode) == 0) {
@@ -118,7 +204,7 @@ InstallResult install_package(const fs::path& package, const fs::path& program) 
     return failed("the update could not be swapped into " + install_dir.string() + ": " +
                   swap_error.message());
   }
-  discard_staging();  // now the previous installation
+  retire_previous(staging, install_dir, names);
   return {};
 }
 

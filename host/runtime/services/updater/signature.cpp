@@ -1,10 +1,14 @@
 #include "runtime/services/updater/signature.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -90,30 +94,76 @@ std::optional<Signature> read_signature(std::string_view base64_file) {
   return signature;
 }
 
-/// The bytes the signature covers: the whole file, or its BLAKE2b-512 hash.
-std::optional<std::vector<unsigned char>> signed_message(const std::filesystem::path& package,
-                                                         bool prehashed) {
-  std::ifstream in(package, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<unsigned char> message;
-  crypto_generichash_state state;
-  if (prehashed) crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-  std::array<char, 64 * 1024> chunk;
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-    const auto count = static_cast<std::size_t>(in.gcount());
-    if (prehashed) {
-      crypto_generichash_update(&state, bytes, count);
-    } else {
-      message.insert(message.end(), bytes, bytes + count);
+/// A read-only mapping of a file: the package is checked where it lies on disk, never copied
+/// into memory whole, whatever its size.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      size_ = static_cast<std::size_t>(info.st_size);
+      if (size_ == 0) {
+        ok_ = true;
+      } else if (void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+                 data != MAP_FAILED) {
+        data_ = static_cast<const unsigned char*>(data);
+        ok_ = true;
+      }
     }
+    close(fd);
   }
-  if (in.bad()) return std::nullopt;
-  if (prehashed) {
-    message.resize(crypto_generichash_BYTES_MAX);
-    crypto_generichash_final(&state, message.data(), message.size());
+  ~MappedFile() {
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
   }
-  return message;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool ok() const { return ok_; }
+  const unsigned char* data() const { return data_ ? data_ : &empty_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool ok_ = false;
+  static constexpr unsigned char empty_ = 0;
+};
+
+/// The BLAKE2b-512 hash of a file, read in blocks.
+std::optional<std::array<unsigned char, crypto_generichash_BYTES_MAX>> file_hash(
+    const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, hash.size());
+  std::vector<unsigned char> block(1 << 20);
+  ssize_t count = 0;
+  while ((count = read(fd, block.data(), block.size())) > 0 || (count < 0 && errno == EINTR)) {
+    if (count > 0) crypto_generichash_update(&state, block.data(), static_cast<std::size_t>(count));
+  }
+  close(fd);
+  if (count < 0) return std::nullopt;
+  crypto_generichash_final(&state, hash.data(), hash.size());
+  return hash;
+}
+
+/// Whether `signature` signs the package: the file itself (mapped, as the check needs it
+/// whole), or its BLAKE2b-512 hash.
+std::optional<bool> package_signature_holds(const std::filesystem::path& package,
+                                            const Signature& signature, const PublicKey& key) {
+  if (signature.prehashed) {
+    const auto hash = file_hash(package);
+    if (!hash) return std::nullopt;
+    return crypto_sign_verify_detached(signature.signature.data(), hash->data(), hash->size(),
+                                       key.key.data()) == 0;
+  }
+  const MappedFile file(package);
+  if (!file.ok()) return std::nullopt;
+  return crypto_sign_verify_detached(signature.signature.data(), file.data(), file.size(),
+                                     key.key.data()) == 0;
 }
 
 struct Parsed {
@@ -145,12 +195,9 @@ std::string verify_package(const std::filesystem::path& package, std::string_vie
                            std::string_view public_key) {
   const Parsed parsed = parse_both(signature, public_key);
   if (!parsed.error.empty()) return parsed.error;
-  const auto message = signed_message(package, parsed.signature->prehashed);
-  if (!message) return "the downloaded update package could not be read";
-  if (crypto_sign_verify_detached(parsed.signature->signature.data(), message->data(),
-                                  message->size(), parsed.key->key.data()) != 0) {
-    return "the update package's signature does not verify";
-  }
+  const auto holds = package_signature_holds(package, *parsed.signature, *parsed.key);
+  if (!holds) return "the downloaded update package could not be read";
+  if (!*holds) return "the update package's signature does not verify";
   // The trusted comment is signed together with the signature, so it cannot be swapped.
   std::vector<unsigned char> global(parsed.signature->signature.begin(),
                                     parsed.signature->signature.end());
