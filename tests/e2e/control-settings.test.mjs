@@ -341,6 +341,27 @@ for (const carrier of carriers) {
       await deckShows(page, false, "first");
       if (carrier === "serve") assert.equal(await mixerHolds(page, 0.6), true);
     });
+
+    if (carrier === "window") {
+      it("takes a key pressed on the desktop as soon as the window shows the deck", async (t) => {
+        const { folder, storage } = queuedTracks();
+        t.after(folder.remove);
+        // No key from the driver first: the desktop's own key press, as the operator's is.
+        const page = await openDriver(carrier, t, { storage, firstTouch: false });
+        await page.evaluate(() => {
+          window.keysSeen = [];
+          addEventListener("keydown", (event) => window.keysSeen.push(event.key), true);
+        });
+        await page.waitForTarget("[data-view=PlayerDeck]");
+        await page.desktop.x("xdotool", ["key", "n"]);
+        await page.waitFor(() => window.keysSeen.includes("n"), null, "the key in the page");
+        await page.waitFor(
+          () => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.queueIndex === 1,
+          null,
+          "the Next key moving the queue on",
+        );
+      });
+    }
   });
 }
 
