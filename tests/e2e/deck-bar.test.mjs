@@ -203,8 +203,18 @@ describe("the deck bar", () => {
       return at >= 14 ? at : null;
     }, "the seek to the middle");
     assert.ok(seeked <= 17, `elapsed ${seeked} s`);
-    const remaining = Number((await text("remaining-time")).split(":")[1]);
-    assert.ok(remaining >= 12 && remaining <= 16, `remaining ${remaining} s`);
+    // Both corners read at one moment: together they make up the track's 30 s.
+    const corners = await page.evaluate(() =>
+      ["elapsed-time", "remaining-time"].map(
+        (id) => document.querySelector(`[data-testid=${id}]`).textContent,
+      ),
+    );
+    const seconds = (shown) => {
+      const [minutes, rest] = shown.replace("-", "").split(":").map(Number);
+      return minutes * 60 + rest;
+    };
+    const total = seconds(corners[0]) + seconds(corners[1]);
+    assert.ok(total >= 29 && total <= 31, `corners ${corners}`);
 
     await button("Stop").click();
     await button("Play (Space)").waitFor();
@@ -293,8 +303,6 @@ describe("the deck bar", () => {
   });
 
   it("takes the effect's switch, type, beat and depth into the music", async () => {
-    // From the track's start: the checks below play on for a while.
-    await seekTo(0.02);
     const effectSwitch = page.getByRole("switch", { name: "Effect" });
     const beat = () => page.getByTestId("effect-beat").locator("span.font-mono").textContent();
     const depth = () => page.getByTestId("effect-depth").locator("span.font-mono").textContent();
@@ -309,6 +317,8 @@ describe("the deck bar", () => {
     await dragKnob("effect-depth", 300);
     assert.equal(await depth(), "0%");
 
+    // From near the track's start, so the 30 s track plays on however slowly the checks go.
+    await seekTo(0.02);
     // Echo out cuts the music and lets its echo die away: a short beat and no depth, quickly.
     await effectSwitch.click();
     await page.getByLabel("Effect type").selectOption("echo-out");
@@ -318,7 +328,6 @@ describe("the deck bar", () => {
     await eventually(async () => (await meterLit()) === 0, "echo out at depth 0 dying away");
 
     await effectSwitch.click();
-    // Back near the start, so the 30 s track plays on however slowly the checks go.
     await seekTo(0.02);
     await eventually(async () => (await meterLit()) > 0, "the music back with the effect off");
     await dragKnob("effect-depth", -300);

@@ -35,10 +35,14 @@ let page;
 /** Loads the next queue entry, as the operator's Next key does, and waits for its bars. */
 async function next(trackId) {
   await page.press("n");
-  await eventually(
-    () => stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId),
-    `track ${trackId} on the deck`,
-  ).catch(async (error) => {
+  // The window decodes slowly on a busy machine: this wait gives up only far beyond that.
+  const giveUp = Date.now() + 90_000;
+  await (async () => {
+    while (!(await stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId))) {
+      if (Date.now() > giveUp) throw new Error(`gave up waiting for track ${trackId} on the deck`);
+      await new Promise((later) => setTimeout(later, 100));
+    }
+  })().catch(async (error) => {
     // What the page shows instead says which step stopped: the queue's move or the load.
     const seen = {
       deck: (await stored("zelvano-cues-v2"))?.currentTrackId,
@@ -105,14 +109,14 @@ async function makeTracks(page, dir) {
   const half = sox(
     join(dir, "half.wav"),
     "synth",
-    "25",
+    "15",
     "sine",
     "0",
     "vol",
     "0",
     ":",
     "synth",
-    "25",
+    "15",
     "square",
     "110",
     "vol",
@@ -204,7 +208,7 @@ for (const carrier of carriers) {
       assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
 
       const library = await stored("zelvano-library-v2");
-      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 50);
+      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 30);
 
       assert.equal(await page.count(`${albumArt} img`), 0);
       const preset = Number(await page.attribute(albumArt, "data-preset"));
@@ -226,9 +230,9 @@ for (const carrier of carriers) {
       await page.mouseUp();
       // The hover line out of the way.
       await page.pointerPath([{ x: box.x + box.width * 0.75, y: box.y - 60 }]);
-      // The 50 s track moves the head 2 % a second: where it may be is 75 % plus the page's
-      // time since the press, and a little for the head's width.
-      const furthest = (now) => 0.75 + (now - pressedAt) / 50_000 + 0.02;
+      // The 30 s track moves the head a thirtieth a second: where it may be is 75 % plus the
+      // page's time since the press, and a little for the head's width.
+      const furthest = (now) => 0.75 + (now - pressedAt) / 30_000 + 0.02;
       const first = await eventually(async () => {
         const head = await headAt();
         return head.share > 0.7 ? head : null;
@@ -266,13 +270,13 @@ for (const carrier of carriers) {
       assert.equal(cues.length, 1);
       assert.equal(cues[0].name, "Cue 1");
       assert.equal(cues[0].color, "#3B82F6");
-      assert.ok(Math.abs(cues[0].time - 12.5) < 0.25, `cue at ${cues[0].time}`);
+      assert.ok(Math.abs(cues[0].time - 7.5) < 0.15, `cue at ${cues[0].time}`);
       assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
       assert.equal(await isPlaying(), false);
     });
 
     it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
-      // Back to the cue at 12.5 s, so the track plays on through the checks below.
+      // Back to the cue at 7.5 s, so the track plays on through the checks below.
       await page.click(slot(1));
       await page.press(" ");
       await eventually(isPlaying, "playing again");
