@@ -12,7 +12,7 @@ import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { startDesktop, visibleWindows } from "../../tests/helpers/desktop.mjs";
 import { launchHost, openPage, startHost } from "../../tests/helpers/host.mjs";
-import { openDriver } from "../../tests/helpers/pageDriver.mjs";
+import { openDriver, stopDesktop } from "../../tests/helpers/pageDriver.mjs";
 
 const rounds = Number(process.env.ROUNDS ?? 3);
 const windowTitle = "Zelvano - Event Audio Controller";
@@ -110,6 +110,8 @@ try {
   }
 } finally {
   await desktop.stop();
+  // The driven rounds start a desktop of their own, which would keep this process alive.
+  await stopDesktop();
 }
 
 const column = (rows, key) =>

@@ -16,7 +16,6 @@ import { floatWav } from "../helpers/wav.mjs";
 after(stopDesktop);
 
 const storedDocument = (state) => JSON.stringify({ state, version: 0 });
-const settle = (ms) => new Promise((later) => setTimeout(later, ms));
 
 /** Every gain node the page makes, so a test can read what the mixer was given. */
 function recordGainNodes() {
@@ -250,36 +249,119 @@ for (const carrier of carriers) {
       };
     }
 
-    const playing = (page) =>
-      page.evaluate(() => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying);
-    const playingBecomes = (page, wanted) =>
-      eventually(async () => (await playing(page)) === wanted, `isPlaying ${wanted}`);
+    /**
+     * Whether the deck shows the music playing (its Pause button) or stopped (its Play
+     * button), with the player's own word for it, and the track it shows.
+     */
+    const deck = (page) =>
+      page.evaluate(() => {
+        const shown = (label) =>
+          document.querySelector(`[data-view=PlayerDeck] button[aria-label="${label}"]`) !== null;
+        const stored = JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying;
+        return {
+          playing: shown("Pause (Space)") && stored === true,
+          stopped: shown("Play (Space)") && stored === false,
+          track: document.querySelector("[data-testid=now-playing]")?.textContent ?? "",
+        };
+      });
+    const deckShows = (page, wanted, track) =>
+      eventually(
+        async () => {
+          const seen = await deck(page);
+          return (wanted ? seen.playing : seen.stopped) && seen.track.includes(track ?? "");
+        },
+        `the deck showing ${track ?? "its track"} ${wanted ? "playing" : "stopped"}`,
+      );
+
+    /**
+     * Watches each fade key in the page: `fadeOver` turns true once the fade's own two-second
+     * timer has run (a timer set after it in the same key press), and `fadeStoppedAfter` is
+     * how long after the press the deck first showed the music stopped.
+     */
+    function watchFades() {
+      let pressed = 0;
+      const stoppedNow = () =>
+        document.querySelector('[data-view=PlayerDeck] button[aria-label="Play (Space)"]') !==
+          null &&
+        JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.isPlaying === false;
+      addEventListener(
+        "keydown",
+        (event) => {
+          if (event.key !== "f") return;
+          const press = ++pressed;
+          const pressedAt = performance.now();
+          window.fadeOver = false;
+          window.fadeStoppedAfter = null;
+          const watch = () => {
+            if (press !== pressed) return;
+            if (stoppedNow()) window.fadeStoppedAfter = performance.now() - pressedAt;
+            else setTimeout(watch, 10);
+          };
+          watch();
+        },
+        true,
+      );
+      addEventListener("keydown", (event) => {
+        if (event.key !== "f") return;
+        const press = pressed;
+        setTimeout(() => {
+          if (press === pressed) window.fadeOver = true;
+        }, 2000);
+      });
+    }
 
     it("play, pause, next and prev from the default keys; a fade stops only the track it faded", async (t) => {
       const { folder, storage } = queuedTracks();
       t.after(folder.remove);
       const page = await openApp(carrier, t, storage);
+      await page.evaluate(watchFades);
 
       await page.press("n");
-      await playingBecomes(page, true);
+      await deckShows(page, true, "second");
       await page.press("Space");
-      await playingBecomes(page, false);
+      await deckShows(page, false, "second");
       await page.press("Space");
-      await playingBecomes(page, true);
+      await deckShows(page, true, "second");
 
       // A track started during a fade plays on when the fade's two seconds are over.
       await page.press("f");
       await page.press("p");
-      await settle(2600);
-      assert.equal(await playing(page), true);
+      await page.waitFor(() => window.fadeOver, null, "the fade's two seconds over");
+      await deckShows(page, true, "first");
 
-      // A fade left alone stops the music, and the music volume is still the operator's.
+      // A fade left alone stops the music when its two seconds are over, not before, and the
+      // music volume is still the operator's.
       await page.press("f");
-      await settle(1000);
-      assert.equal(await playing(page), true);
-      await playingBecomes(page, false);
+      const stoppedAfter = await page.waitFor(
+        () => window.fadeStoppedAfter,
+        null,
+        "the fade to stop the music",
+      );
+      assert.ok(stoppedAfter >= 1990, `stopped ${stoppedAfter} ms after the fade key`);
+      await deckShows(page, false, "first");
       if (carrier === "serve") assert.equal(await mixerHolds(page, 0.6), true);
     });
+
+    if (carrier === "window") {
+      it("takes a key pressed on the desktop as soon as the window shows the deck", async (t) => {
+        const { folder, storage } = queuedTracks();
+        t.after(folder.remove);
+        // No key from the driver first: the desktop's own key press, as the operator's is.
+        const page = await openDriver(carrier, t, { storage, firstTouch: false });
+        await page.evaluate(() => {
+          window.keysSeen = [];
+          addEventListener("keydown", (event) => window.keysSeen.push(event.key), true);
+        });
+        await page.waitForTarget("[data-view=PlayerDeck]");
+        await page.desktop.x("xdotool", ["key", "n"]);
+        await page.waitFor(() => window.keysSeen.includes("n"), null, "the key in the page");
+        await page.waitFor(
+          () => JSON.parse(localStorage.getItem("zelvano-playlists-v2")).state.queueIndex === 1,
+          null,
+          "the Next key moving the queue on",
+        );
+      });
+    }
   });
 }
 

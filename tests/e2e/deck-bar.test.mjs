@@ -49,7 +49,30 @@ const stored = (key) =>
   page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
 const loadedTrack = async () => (await stored("zelvano-cues-v2"))?.currentTrackId;
 const isPlaying = async () => (await stored("zelvano-playlists-v2")).isPlaying;
-const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
+
+/** Every audio context the page makes, so a check can wait on the page's audio clock. */
+function recordAudioContexts() {
+  const made = [];
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      made.push(this);
+    }
+  };
+  Object.defineProperty(window, "audioContextsForTest", { value: made });
+}
+
+/** The page's audio clock now, in seconds. */
+const audioTime = () => page.evaluate(() => window.audioContextsForTest[0].currentTime);
+
+/** Resolves once the page's audio context has played `seconds` more, however long that takes. */
+const audioPlays = (seconds) =>
+  page.evaluate(async (wanted) => {
+    const context = window.audioContextsForTest[0];
+    const end = context.currentTime + wanted;
+    while (context.currentTime < end) await new Promise((later) => setTimeout(later, 20));
+  }, seconds);
 
 const button = (name) => page.getByRole("button", { name, exact: true });
 const text = (testId) => page.getByTestId(testId).textContent();
@@ -123,6 +146,8 @@ before(async (t) => {
   const opened = await openPage(host.url, { storage: documents });
   t.after(opened.close);
   page = opened.page;
+  await opened.context.addInitScript(recordAudioContexts);
+  await page.reload();
   await page.waitForSelector("[data-view=PlayerDeck]");
 });
 
@@ -167,7 +192,7 @@ describe("the deck bar", () => {
     await button("Play (Space)").waitFor();
     await eventually(async () => (await isPlaying()) === false, "the pause");
     const pausedAt = await text("elapsed-time");
-    await sleep(1200);
+    await audioPlays(1.2);
     assert.equal(await text("elapsed-time"), pausedAt);
 
     await button("Play (Space)").click();
@@ -178,8 +203,18 @@ describe("the deck bar", () => {
       return at >= 14 ? at : null;
     }, "the seek to the middle");
     assert.ok(seeked <= 17, `elapsed ${seeked} s`);
-    const remaining = Number((await text("remaining-time")).split(":")[1]);
-    assert.ok(remaining >= 12 && remaining <= 16, `remaining ${remaining} s`);
+    // Both corners read at one moment: together they make up the track's 30 s.
+    const corners = await page.evaluate(() =>
+      ["elapsed-time", "remaining-time"].map(
+        (id) => document.querySelector(`[data-testid=${id}]`).textContent,
+      ),
+    );
+    const seconds = (shown) => {
+      const [minutes, rest] = shown.replace("-", "").split(":").map(Number);
+      return minutes * 60 + rest;
+    };
+    const total = seconds(corners[0]) + seconds(corners[1]);
+    assert.ok(total >= 29 && total <= 31, `corners ${corners}`);
 
     await button("Stop").click();
     await button("Play (Space)").waitFor();
@@ -204,17 +239,17 @@ describe("the deck bar", () => {
 
     await button("Play (Space)").click();
     await seekTo(6.5 / 30);
+    // Watched over 3.5 s of the page's audio clock, and until it has gone round once.
+    const watchedUntil = (await audioTime()) + 3.5;
     let latest = 0;
     let wrapped = false;
-    const until = Date.now() + 3500;
-    while (Date.now() < until) {
+    await eventually(async () => {
       const at = await elapsedSeconds();
       assert.ok(at < 8, `elapsed ${at} s inside an 8 s loop`);
       if (at < latest) wrapped = true;
       latest = at;
-      await sleep(100);
-    }
-    assert.ok(wrapped, "the play head went round the loop");
+      return wrapped && (await audioTime()) >= watchedUntil;
+    }, "the play head going round the loop");
 
     // 8, 16, then 32 bars: 64 s of a 30 s track ends at the track's end, from the same start.
     for (const bars of ["8", "16", "32"]) {
@@ -282,16 +317,18 @@ describe("the deck bar", () => {
     await dragKnob("effect-depth", 300);
     assert.equal(await depth(), "0%");
 
+    // From near the track's start, so the 30 s track plays on however slowly the checks go.
+    await seekTo(0.02);
     // Echo out cuts the music and lets its echo die away: a short beat and no depth, quickly.
     await effectSwitch.click();
     await page.getByLabel("Effect type").selectOption("echo-out");
     assert.equal(await effectSwitch.getAttribute("aria-checked"), "false", "a new type is off");
     await effectSwitch.click();
     assert.equal(await effectSwitch.getAttribute("aria-checked"), "true");
-    await sleep(3500);
-    assert.equal(await meterLit(), 0, "echo out at depth 0 has died away");
+    await eventually(async () => (await meterLit()) === 0, "echo out at depth 0 dying away");
 
     await effectSwitch.click();
+    await seekTo(0.02);
     await eventually(async () => (await meterLit()) > 0, "the music back with the effect off");
     await dragKnob("effect-depth", -300);
     assert.equal(await depth(), "100%");
@@ -299,11 +336,12 @@ describe("the deck bar", () => {
     assert.equal(await depth(), "50%");
     await dragKnob("effect-depth", -300);
     await effectSwitch.click();
-    await sleep(3500);
+    await audioPlays(3.5);
     assert.ok((await meterLit()) > 0, "echo out at full depth still sounds");
     await effectSwitch.click();
 
     const { effectOn, effectType, effectBeat, effectDepth } = await stored("zelvano-settings-v2");
+    await seekTo(0.02);
     assert.deepEqual(
       { effectOn, effectType, effectBeat, effectDepth },
       { effectOn: false, effectType: "echo-out", effectBeat: 0.125, effectDepth: 1 },
@@ -351,26 +389,54 @@ describe("the queue from the deck's buttons", () => {
     await page.waitForSelector("[data-view=PlayerDeck]");
   }
 
-  /** Previous from no entry goes to the last one, then back one at a time; each loads at once. */
-  async function previousTo(trackId) {
-    await button("Previous").click();
-    await eventually(
-      async () => (await loadedTrack()) === trackId && (await isPlaying()),
-      `${trackId} playing`,
-    );
-  }
+  /**
+   * Clicks the deck's buttons in the page, one after another: a step with `track` waits until
+   * the deck shows that track playing before the next click. Inside the page the next click
+   * lands well within a two-second track, however slowly the test runner goes meanwhile.
+   * Gives, for each click, the track the player holds and whether it plays right after it.
+   */
+  const deckSteps = (steps) =>
+    page.evaluate(async (steps) => {
+      const stored = (key) => JSON.parse(localStorage.getItem(key) ?? "null")?.state;
+      const deckButton = (name) =>
+        document.querySelector(`[data-view=PlayerDeck] button[aria-label="${name}"]`);
+      const playing = (track) =>
+        deckButton("Pause (Space)") !== null &&
+        stored("zelvano-playlists-v2")?.isPlaying === true &&
+        stored("zelvano-cues-v2")?.currentTrackId === track;
+      const after = [];
+      for (const { click, track } of steps) {
+        deckButton(click).click();
+        after.push({
+          track: stored("zelvano-cues-v2")?.currentTrackId,
+          playing: stored("zelvano-playlists-v2")?.isPlaying,
+        });
+        const deadline = performance.now() + 20_000;
+        while (track && !playing(track)) {
+          if (performance.now() > deadline) throw new Error(`gave up waiting for ${track} playing`);
+          await new Promise((later) => setTimeout(later, 10));
+        }
+      }
+      return after;
+    }, steps);
 
   it("with automatic advance off, Next marks the entry that the end of the track plays", async () => {
     await reloadWith({ autoNext: false }, ["gone", "short", "tone"]);
-    await previousTo("tone");
-    await previousTo("short"); // two seconds long
-    await button("Next").click();
+    // Previous from no entry goes to the last one, then back one at a time; each loads at once.
+    // short is two seconds long: Next goes in while it plays.
+    const afterNext = (
+      await deckSteps([
+        { click: "Previous", track: "tone" },
+        { click: "Previous", track: "short" },
+        { click: "Next" },
+      ])
+    ).at(-1);
+    assert.deepEqual(afterNext, { track: "short", playing: true }, "Next stops nothing");
     await eventually(
       async () => (await stored("zelvano-playlists-v2")).queueIndex === 2,
       "the queue position on the marked entry",
     );
     assert.equal(await loadedTrack(), "short", "Next loads nothing with automatic advance off");
-    assert.equal(await isPlaying(), true);
     await eventually(
       async () => (await loadedTrack()) === "tone" && (await isPlaying()),
       "the marked entry playing after the end of the track",
@@ -379,14 +445,31 @@ describe("the queue from the deck's buttons", () => {
 
   it("a faded Next's delayed load gives way to a newer one", async () => {
     await reloadWith({ transitionMode: "fade" }, ["gone", "tone", "short"]);
-    await previousTo("short");
     // short lies wholly inside its own 2 s transition: Previous still wins over its advance.
-    await previousTo("tone");
-    await button("Next").click(); // fades, and would load short 1.9 s later
-    await button("Previous").click(); // tone again, at once
-    await sleep(2500);
+    // Then Next fades tone and would load short 1.9 s later; Previous loads tone again at once.
+    await deckSteps([
+      { click: "Previous", track: "short" },
+      { click: "Previous", track: "tone" },
+      { click: "Next" },
+      { click: "Previous" },
+    ]);
+    // Past the delayed load's moment on the page's clock (a timer set after it runs after it),
+    // then two ticks of the elapsed time, in which a load of the cached short would be done.
+    await page.evaluate(async () => {
+      await new Promise((later) => setTimeout(later, 1900));
+      const elapsed = () => document.querySelector("[data-testid=elapsed-time]")?.textContent;
+      const deadline = performance.now() + 20_000;
+      for (let tick = 0; tick < 2; tick++) {
+        const shown = elapsed();
+        while (elapsed() === shown) {
+          if (performance.now() > deadline) throw new Error(`the elapsed time stays at ${shown}`);
+          await new Promise((later) => setTimeout(later, 20));
+        }
+      }
+    });
     assert.equal(await loadedTrack(), "tone");
     assert.equal(await isPlaying(), true);
+    assert.equal(await button("Pause (Space)").count(), 1);
   });
 });
 

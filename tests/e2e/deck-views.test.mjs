@@ -35,10 +35,14 @@ let page;
 /** Loads the next queue entry, as the operator's Next key does, and waits for its bars. */
 async function next(trackId) {
   await page.press("n");
-  await eventually(
-    () => stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId),
-    `track ${trackId} on the deck`,
-  ).catch(async (error) => {
+  // The window decodes slowly on a busy machine: this wait gives up only far beyond that.
+  const giveUp = Date.now() + 90_000;
+  await (async () => {
+    while (!(await stored("zelvano-cues-v2").then((cues) => cues?.currentTrackId === trackId))) {
+      if (Date.now() > giveUp) throw new Error(`gave up waiting for track ${trackId} on the deck`);
+      await new Promise((later) => setTimeout(later, 100));
+    }
+  })().catch(async (error) => {
     // What the page shows instead says which step stopped: the queue's move or the load.
     const seen = {
       deck: (await stored("zelvano-cues-v2"))?.currentTrackId,
@@ -55,7 +59,10 @@ const stored = (key) =>
   page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? "null")?.state, key);
 const isPlaying = async () => (await stored("zelvano-playlists-v2")).isPlaying;
 
-/** The overview's pixels: the canvas size and one row's opaque columns. */
+/**
+ * The overview's pixels: the canvas size and one row's opaque columns, with the page's clock
+ * when they were read.
+ */
 function overviewRow(y) {
   return page.evaluate((row) => {
     const canvas = document.querySelector("[data-testid=overview-waveform] canvas");
@@ -67,17 +74,31 @@ function overviewRow(y) {
       opaque.push(a > 200);
       light.push(a > 200 && r > 220 && g > 220 && b > 220);
     }
-    return { width: canvas.width, height: canvas.height, opaque, light };
+    return { width: canvas.width, height: canvas.height, opaque, light, now: performance.now() };
   }, y);
 }
 
-/** The play head's share of the overview's width, from its light triangle at the top. */
-async function headShare() {
-  const { width, light } = await overviewRow(2);
+/**
+ * The play head's share of the overview's width, from its light triangle at the top, and the
+ * page's clock when it was read.
+ */
+async function headAt() {
+  const { width, light, now } = await overviewRow(2);
   const xs = light.flatMap((on, x) => (on ? [x] : []));
   assert.ok(xs.length > 0, "the play head is drawn");
-  return (xs.reduce((sum, x) => sum + x, 0) / xs.length + 0.5) / width;
+  return { share: (xs.reduce((sum, x) => sum + x, 0) / xs.length + 0.5) / width, now };
 }
+
+const headShare = async () => (await headAt()).share;
+
+/** What the deck's play button shows: "Pause (Space)" while the music plays. */
+const deckButtonShows = (label) =>
+  page.waitFor(
+    (wanted) =>
+      document.querySelector(`[data-view=PlayerDeck] button[aria-label="${wanted}"]`) !== null,
+    label,
+    `the deck's ${label} button`,
+  );
 
 const slot = (n) => ({ role: "button", name: `Hot cue ${n}`, exact: true });
 const overview = "[data-testid=overview-waveform]";
@@ -88,14 +109,14 @@ async function makeTracks(page, dir) {
   const half = sox(
     join(dir, "half.wav"),
     "synth",
-    "5",
+    "15",
     "sine",
     "0",
     "vol",
     "0",
     ":",
     "synth",
-    "5",
+    "15",
     "square",
     "110",
     "vol",
@@ -187,7 +208,7 @@ for (const carrier of carriers) {
       assert.equal(share(0.52, 0.98), 1, "the square wave draws a bar in every column");
 
       const library = await stored("zelvano-library-v2");
-      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 10);
+      assert.equal(library.tracks.find((t) => t.id === "half").durationSec, 30);
 
       assert.equal(await page.count(`${albumArt} img`), 0);
       const preset = Number(await page.attribute(albumArt, "data-preset"));
@@ -202,28 +223,35 @@ for (const carrier of carriers) {
 
     it("a press and release at 75 % seeks there and playing goes on", async () => {
       await page.press(" ");
-      await eventually(isPlaying, "playing again");
+      await deckButtonShows("Pause (Space)");
       const { box } = await page.locate(overview);
+      const pressedAt = await page.evaluate(() => performance.now());
       await page.mouseDown(overview, { at: [0.75, 0.5] });
       await page.mouseUp();
       // The hover line out of the way.
       await page.pointerPath([{ x: box.x + box.width * 0.75, y: box.y - 60 }]);
+      // The 30 s track moves the head a thirtieth a second: where it may be is 75 % plus the
+      // page's time since the press, and a little for the head's width.
+      const furthest = (now) => 0.75 + (now - pressedAt) / 30_000 + 0.02;
       const first = await eventually(async () => {
-        const at = await headShare();
-        return at > 0.7 ? at : null;
+        const head = await headAt();
+        return head.share > 0.7 ? head : null;
       }, "the play head at 75 %");
-      assert.ok(first < 0.8, `play head at ${first}`);
+      assert.ok(first.share < furthest(first.now), `play head at ${JSON.stringify(first)}`);
       const later = await eventually(async () => {
-        const at = await headShare();
-        return at > first + 0.01 ? at : null;
+        const head = await headAt();
+        return head.share > first.share + 0.01 ? head : null;
       }, "the play head moving on");
-      assert.ok(later < 0.9);
+      assert.ok(later.share < furthest(later.now), `play head at ${JSON.stringify(later)}`);
       assert.equal(await isPlaying(), true);
+      await deckButtonShows("Pause (Space)");
+      // Paused before the short track ends, so the next check finds it on the deck.
+      await page.press(" ");
+      await deckButtonShows("Play (Space)");
     });
 
     it("a right-click adds a cue where it points and leaves the play position alone", async () => {
-      await page.press(" ");
-      await eventually(async () => (await isPlaying()) === false, "the pause");
+      await deckButtonShows("Play (Space)");
       // At rest: drawn in one place for a second (the window may paint only a few frames in it).
       let last = -1;
       let since = Date.now();
@@ -242,13 +270,13 @@ for (const carrier of carriers) {
       assert.equal(cues.length, 1);
       assert.equal(cues[0].name, "Cue 1");
       assert.equal(cues[0].color, "#3B82F6");
-      assert.ok(Math.abs(cues[0].time - 2.5) < 0.05, `cue at ${cues[0].time}`);
+      assert.ok(Math.abs(cues[0].time - 7.5) < 0.15, `cue at ${cues[0].time}`);
       assert.ok(Math.abs((await headShare()) - before) < 0.003, "the play head stayed");
       assert.equal(await isPlaying(), false);
     });
 
     it("key assign names the action a key leaves, ends on Escape, and Escape still stops", async () => {
-      // Back to the cue at 2.5 s, so the track plays on through the checks below.
+      // Back to the cue at 7.5 s, so the track plays on through the checks below.
       await page.click(slot(1));
       await page.press(" ");
       await eventually(isPlaying, "playing again");
@@ -291,9 +319,9 @@ for (const carrier of carriers) {
           for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
           return lit;
         }, `[data-testid=meter-${label}]`);
-      // The last track's peak mark on R holds 40 frames, then falls a little each frame: at
-      // 60 frames a second it is gone in two. The window paints the app a few frames a second on
-      // this desktop (software drawing), so the wait goes on far longer; L stays lit meanwhile.
+      // The last track's peak mark on R holds two thirds of a second, then falls for about one
+      // more, at any frame rate. The window paints the app a few frames a second on this
+      // desktop (software drawing), so the wait allows far longer; L stays lit meanwhile.
       const deadline = Date.now() + 90_000;
       for (;;) {
         const rows = [await litRows("L"), await litRows("R")];
@@ -301,7 +329,8 @@ for (const carrier of carriers) {
         assert.ok(Date.now() < deadline, `L lit and R dark: lit ${rows}`);
         await new Promise((later) => setTimeout(later, 100));
       }
-      await new Promise((later) => setTimeout(later, 300));
+      // Two more frames drawn: R stays dark beside a lit L.
+      await page.frames(2);
       assert.ok((await litRows("L")) > 0);
       assert.equal(await litRows("R"), 0);
     });

@@ -73,7 +73,7 @@ for (const carrier of carriers) {
         ];
         const result = await page.evaluate(
           async ({ path, copyBytes, missing }) => {
-            const { liveRig, recordEvents, sleep, trackOf } = window.musicTest;
+            const { liveRig, recordEvents, trackOf } = window.musicTest;
             const { persistUserAudio } = window.zelvanoMusic;
             const rig = liveRig();
             rig.player.vinylStartTime = 0;
@@ -81,7 +81,7 @@ for (const carrier of carriers) {
             const heard = async (url) => {
               const track = trackOf("t", url);
               await rig.player.load(track, true);
-              await sleep(250);
+              await rig.played(0.25);
               const seen = {
                 state: rig.player.getState(),
                 duration: Math.round(track.durationSec * 1000),
@@ -115,10 +115,11 @@ for (const carrier of carriers) {
 
       it("loads the later of two overlapping loads when the earlier one decodes longer", async () => {
         const slow = tone("slow.wav", { seconds: 120, level: 0.1 });
-        const fast = tone("fast.wav", { seconds: 3, level: 0.5 });
+        // Long enough to play on until the slow decode is done, however slow that is here.
+        const fast = tone("fast.wav", { seconds: 60, level: 0.5 });
         const result = await page.evaluate(
           async ({ slow, fast }) => {
-            const { liveRig, recordEvents, sleep, trackOf } = window.musicTest;
+            const { liveRig, recordEvents, trackOf } = window.musicTest;
             const rig = liveRig();
             rig.player.vinylStartTime = 0;
             const cached = await rig.buffers.load(fast);
@@ -127,7 +128,7 @@ for (const carrier of carriers) {
               rig.player.load(trackOf("slow", slow), true),
               rig.player.load(trackOf("fast", fast), true),
             ]);
-            await sleep(300);
+            await rig.played(0.3);
             const seen = {
               track: rig.player.getTrack().id,
               sameBuffer: rig.player.getBuffer() === cached,
@@ -309,14 +310,14 @@ for (const carrier of carriers) {
         const short = tone("short.wav", { seconds: 0.5, level: 0.5 });
         const result = await page.evaluate(
           async ({ short }) => {
-            const { liveRig, recordEvents, sleep, trackOf } = window.musicTest;
+            const { liveRig, recordEvents, trackOf } = window.musicTest;
             const rig = liveRig();
             rig.player.vinylStartTime = 0;
             rig.player.setQueue(["short", "other"], 0);
             rig.player.setRepeat("one");
             const log = recordEvents(rig.player);
             await rig.player.load(trackOf("short", short), true);
-            await sleep(1300);
+            await rig.played(1.3);
             const times = log.filter(([name]) => name === "onTimeUpdate").map(([, t]) => t);
             const seen = {
               state: rig.player.getState(),
@@ -345,17 +346,17 @@ for (const carrier of carriers) {
         writeFileSync(broken, "these bytes are no audio format at all\n".repeat(40));
         const result = await page.evaluate(
           async ({ playing, broken }) => {
-            const { liveRig, recordEvents, sleep, trackOf } = window.musicTest;
+            const { liveRig, recordEvents, trackOf } = window.musicTest;
             const rig = liveRig();
             rig.player.vinylStartTime = 0;
             rig.player.setTransitionMode("crossfade", 1);
             const log = recordEvents(rig.player);
             await rig.player.load(trackOf("keeps", playing), true);
-            await sleep(500);
+            await rig.played(0.5);
             const before = rig.player.getCurrentTime();
             await rig.player.load(trackOf("broken", broken), true);
             const updatesBefore = log.length;
-            await sleep(400);
+            await rig.played(0.4);
             const seen = {
               track: rig.player.getTrack().id,
               state: rig.player.getState(),
@@ -383,6 +384,49 @@ for (const carrier of carriers) {
             trackChanges: ["keeps"],
           },
         );
+      });
+
+      it("lets a load still reading its track outlast the end of the playing one", async () => {
+        // An operator's Previous near a track's end: the track ends while the one asked for is
+        // still read, and the end must not move the queue past it.
+        const result = await page.evaluate(async () => {
+          const { offlineRig, recordEvents, trackOf, waitFor } = window.musicTest;
+          let release;
+          const held = new Promise((resolve) => (release = resolve));
+          const loadBuffer = async (context, url) => {
+            const seconds = url === "ending" ? 0.5 : 2;
+            const buffer = context.createBuffer(
+              1,
+              context.sampleRate * seconds,
+              context.sampleRate,
+            );
+            buffer.getChannelData(0).fill(0.25);
+            if (url === "asked") await held;
+            return buffer;
+          };
+          const rig = offlineRig({ seconds: 1.5, channels: 1, loadBuffer });
+          rig.player.vinylStartTime = 0;
+          rig.player.setTransitionMode("fade", 2);
+          rig.player.setQueue(["ending", "asked", "after"], 0);
+          const log = recordEvents(rig.player);
+          let asked;
+          rig.at(0, () => rig.player.load(trackOf("ending", "ending"), true));
+          rig.at(0.2, () => {
+            asked = rig.player.load(trackOf("asked", "asked"), true);
+          });
+          rig.at(0.8, async () => {
+            await waitFor(() => rig.player.getState() === "stopped", "the first track's end");
+            release();
+            await asked;
+          });
+          await rig.render();
+          return {
+            track: rig.player.getTrack().id,
+            state: rig.player.getState(),
+            advances: log.filter(([name]) => name === "onQueueAdvance"),
+          };
+        });
+        assert.deepEqual(result, { track: "asked", state: "playing", advances: [] });
       });
     });
 

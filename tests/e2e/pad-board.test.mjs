@@ -50,7 +50,6 @@ const STEADY_LEVEL = 12 / 128;
 const steadyClip = (seconds, sampleRate) =>
   constantWav({ level: STEADY_LEVEL, seconds, sampleRate, channels: 1 });
 
-const settle = (ms) => new Promise((later) => setTimeout(later, ms));
 const padEditor = { role: "dialog", name: "Pad editor" };
 const inEditor = (target) => ({ ...target, within: padEditor });
 const menuItem = (name) => ({ role: "menuitem", name });
@@ -192,7 +191,8 @@ for (const carrier of carriers) {
         {
           files: {
             "steady.wav": steadyClip(1, rate),
-            "long.wav": constantWav({ level: 0.1, seconds: 8, sampleRate: rate, channels: 1 }),
+            // Sounds on through every step below, however slowly a busy window takes them.
+            "long.wav": constantWav({ level: 0.1, seconds: 60, sampleRate: rate, channels: 1 }),
           },
           banks: (pathOf) => {
             const steady = pathOf("steady.wav");
@@ -219,7 +219,7 @@ for (const carrier of carriers) {
       await press(0);
       await untilSounding(page, 0);
       await eventually(async () => (await litSegments()) === 10, "10 lit segments");
-      await settle(200);
+      await page.frames(10);
       assert.equal(await litSegments(), 10, "steady while the level is");
 
       // The loop toggles on each press.
@@ -233,7 +233,7 @@ for (const carrier of carriers) {
       // A hold pad sounds while held.
       await page.mouseDown(cell(1));
       await untilSounding(page, 1);
-      await settle(300);
+      await page.frames(10);
       assert.equal(await sounding(page, 1), true, "still held");
       await page.mouseUp();
       await untilSounding(page, 1, false);
@@ -271,8 +271,7 @@ for (const carrier of carriers) {
       await untilSounding(page, 2);
       await page.click(nav("Scenes"));
       await page.click(nav("Pads"));
-      await settle(200);
-      for (const slot of [2, 3, 4]) assert.equal(await sounding(page, slot), false, `pad ${slot}`);
+      for (const slot of [2, 3, 4]) await untilSounding(page, slot, false);
     });
 
     it("edits a pad's settings, keys and trim", async () => {

@@ -9,9 +9,14 @@ after(stopDesktop);
 
 it("starts an audio context in the window that nobody has touched", async (t) => {
   const driver = await openDriver("window", t, { firstTouch: false });
+  // A context that may start is running once its clock moves; one held for a gesture never
+  // does (the wait gives up on the page's clock, far beyond a start on a busy machine).
   const state = await driver.evaluate(async () => {
     const context = new AudioContext();
-    await new Promise((later) => setTimeout(later, 500));
+    const giveUp = performance.now() + 15_000;
+    while (context.currentTime === 0 && performance.now() < giveUp) {
+      await new Promise((later) => setTimeout(later, 20));
+    }
     return context.state;
   });
   assert.equal(state, "running");

@@ -24,15 +24,17 @@ describe("the window", () => {
 
   it("stays hidden until shown, and without a listening page shows itself and closes on request", async (t) => {
     // Without the host object the page can neither show the window nor hear a close request.
+    const launched = Date.now();
     const host = launchWindow(t, ["--no-host-object"]);
-    await settle(3000);
-    assert.equal(host.child.exitCode, null, host.stderr());
-    assert.deepEqual(await visibleWindows(desktop, windowTitle), []);
-
     const [id] = await eventually(async () => {
       const ids = await visibleWindows(desktop, windowTitle);
       return ids.length > 0 ? ids : null;
     }, "the runtime to show the window the page never showed");
+    // Its own six seconds after it started (GLib may round them down to its whole-second
+    // tick), never much sooner, however late it came.
+    const hiddenFor = Date.now() - launched;
+    assert.ok(hiddenFor >= 5000, `shown ${hiddenFor} ms after the start`);
+    assert.equal(host.child.exitCode, null, host.stderr());
     await desktop.x("wmctrl", ["-i", "-c", id]);
     const { code } = await host.exited;
     assert.equal(code, 0);

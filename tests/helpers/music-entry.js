@@ -75,17 +75,25 @@ function liveRig() {
     for (const v of samples) peak = Math.max(peak, Math.abs(v));
     return peak;
   };
-  /** Master peaks every `ms` until `until()` or `seconds` pass, with the time each was taken. */
+  /**
+   * Master peaks every `ms` until `until()` or `seconds` of the context's time pass, with the
+   * time each was taken: a starved context plays less than the wall clock shows.
+   */
   async function watchLevels(seconds, ms = 20, until = () => false) {
     const levels = [];
-    const end = performance.now() + seconds * 1000;
-    while (performance.now() < end && !until()) {
+    const end = context.currentTime + seconds;
+    while (context.currentTime < end && !until()) {
       levels.push({ at: context.currentTime, level: level() });
       await sleep(ms);
     }
     return levels;
   }
-  return { context, mixer, buffers, player, tempos, level, watchLevels };
+  /** Resolves once the context has played `seconds` more, however long that takes here. */
+  const played = (seconds) => {
+    const end = context.currentTime + seconds;
+    return waitLong(() => context.currentTime >= end, `${seconds} s of the audio context`);
+  };
+  return { context, mixer, buffers, player, tempos, level, watchLevels, played };
 }
 
 /**

@@ -37,6 +37,7 @@
 //   waitForTarget(target, {gone})  until the element is shown (or gone)
 //   fill(target, value)  sets an input's value as typing or a drag would, firing input/change
 //   chooseFiles(css, paths)  the files a (maybe hidden) file input's chooser hands the page
+//   frames(n)            until the page has drawn `n` more frames (its own pace, however slow)
 //   reload()             reloads the page (stored documents kept)
 //   touch()              a key press bound to nothing (Shift): the operator's touch, which the
 //                        window's audio needs shortly before a new audio context starts
@@ -298,6 +299,10 @@ function withCommonMethods(driver) {
   };
   driver.waitFor = (fn, arg = null, what = "a condition in the page") =>
     eventually(() => driver.evaluate(fn, arg), what);
+  driver.frames = (n) =>
+    driver.evaluate(async (count) => {
+      for (let k = 0; k < count; k++) await new Promise((drawn) => requestAnimationFrame(drawn));
+    }, n);
   /** The marked element `target` names, with its box, once it is shown. */
   driver.locate = async (target, { reachable = false } = {}) => {
     // What covered the target at the last look, for the message of a wait that gives up.

@@ -110,13 +110,17 @@ export function MasterVuMeter() {
     // no paint.
     const shown = [new ShownBar(), new ShownBar()];
     let id = 0;
-    const frame = () => {
+    // The bars move by the time between frames, not by the frame count.
+    let lastTime: number | null = null;
+    const frame = (time: number) => {
       id = requestAnimationFrame(frame);
+      const elapsed = lastTime === null ? undefined : time - lastTime;
+      lastTime = time;
       if (!left.current || !right.current) return;
       for (let channel = 0; channel < 2; channel++) {
         const bar = bars[channel]!;
         analysers[channel]!.getByteTimeDomainData(samples);
-        stepBar(bar, byteRms(samples));
+        stepBar(bar, byteRms(samples), elapsed);
         const size = channel === 0 ? leftSize.current : rightSize.current;
         if (!shown[channel]!.update(bar, size)) continue;
         drawBar(channel === 0 ? left.current : right.current, size, bar);

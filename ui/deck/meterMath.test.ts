@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  type BarState,
   byteRms,
   litCount,
   newBarState,
@@ -83,11 +84,51 @@ describe("meter bar", () => {
     for (let i = 0; i < 20; i++) stepBar(bar, 1);
     const top = bar.peak;
     for (let i = 0; i < 40; i++) stepBar(bar, 0);
-    expect(bar.peak).toBe(top);
+    expect(bar.peak).toBeCloseTo(top, 9);
     stepBar(bar, 0);
     expect(bar.peak).toBeCloseTo(top - 0.015, 9);
     for (let i = 0; i < 200; i++) stepBar(bar, 0);
     expect(bar.peak).toBeLessThan(0.02);
     expect(peakSegment(bar.peak)).toBe(-1);
+  });
+
+  /** A bar fed a full-scale burst for 0.3 s and then silence, read at `fps` for `seconds`. */
+  function burstThenSilence(fps: number, seconds: number): BarState {
+    const bar = newBarState();
+    const frameMs = 1000 / fps;
+    let at = 0;
+    while (at + frameMs <= 300 + 1e-6) {
+      stepBar(bar, 1, frameMs);
+      at += frameMs;
+    }
+    while (at + frameMs <= seconds * 1000 + 1e-6) {
+      stepBar(bar, 0, frameMs);
+      at += frameMs;
+    }
+    return bar;
+  }
+
+  // Burst ends at 0.3 s, the peak holds to 0.97 s and falls 0.9 a second: gone by about 2.1 s.
+  it.each([60, 30, 15, 8])("shows the same rise, hold and fall at %s frames a second", (fps) => {
+    const full = burstThenSilence(fps, 0.3);
+    expect(litCount(full.level)).toBe(36);
+    expect(peakSegment(full.peak)).toBe(35);
+    // The level has dropped within a fifth of a second, the peak mark still holds.
+    const held = burstThenSilence(fps, 0.9);
+    expect(litCount(held.level)).toBe(0);
+    expect(peakSegment(held.peak)).toBe(35);
+    // Half a second into the fall it has come down by about 0.45.
+    const falling = burstThenSilence(fps, 0.3 + 0.667 + 0.5);
+    expect(falling.peak).toBeGreaterThan(0.5);
+    expect(falling.peak).toBeLessThan(0.6);
+    expect(peakSegment(burstThenSilence(fps, 2.2).peak)).toBe(-1);
+  });
+
+  it("keeps the level a frame at a time would reach, whatever the step", () => {
+    const oneStep = newBarState();
+    stepBar(oneStep, 0.2, 100);
+    const manySteps = newBarState();
+    for (let i = 0; i < 6; i++) stepBar(manySteps, 0.2, 100 / 6);
+    expect(oneStep.level).toBeCloseTo(manySteps.level, 9);
   });
 });

@@ -2,20 +2,27 @@
 // its 36 segments are lit in which colour.
 
 export const METER_SEGMENTS = 36;
-/** Frames the peak mark holds before it falls. */
-const PEAK_HOLD_FRAMES = 40;
-const PEAK_FALL = 0.015;
+/**
+ * The ballistics are set per 60 Hz frame but run on elapsed time, so a page drawing at a lower
+ * frame rate shows the same rise, hold and fall.
+ */
+const REFERENCE_FRAME_MS = 1000 / 60;
+/** How long the peak mark holds before it falls: 40 reference frames. */
+const PEAK_HOLD_MS = 40 * REFERENCE_FRAME_MS;
+/** How far the peak mark falls per millisecond: 0.015 a reference frame. */
+const PEAK_FALL_PER_MS = 0.015 / REFERENCE_FRAME_MS;
 const LEVEL_GAIN = 3.2;
+/** The share of the old level kept over one reference frame. */
 const LEVEL_KEEP = 0.55;
 
 /** One bar's state, kept for the meter's life. */
 export interface BarState {
   level: number;
   peak: number;
-  framesSincePeak: number;
+  msSincePeak: number;
 }
 
-export const newBarState = (): BarState => ({ level: 0, peak: 0, framesSincePeak: 0 });
+export const newBarState = (): BarState => ({ level: 0, peak: 0, msSincePeak: 0 });
 
 /** Root mean square of 8-bit samples where 128 stands for 0. */
 export function byteRms(samples: Uint8Array): number {
@@ -28,16 +35,24 @@ export function byteRms(samples: Uint8Array): number {
   return Math.sqrt(sum / samples.length);
 }
 
-/** Advances one bar by a frame of the given rms: smoothing, then the peak's hold and fall. */
-export function stepBar(bar: BarState, rms: number): void {
+/**
+ * Advances one bar to a reading of the given rms taken `elapsedMs` after the last one:
+ * smoothing, then the peak's hold and fall.
+ */
+export function stepBar(bar: BarState, rms: number, elapsedMs = REFERENCE_FRAME_MS): void {
+  const elapsed = Math.max(0, elapsedMs);
   const instant = Math.min(1, rms * LEVEL_GAIN);
-  bar.level = bar.level * LEVEL_KEEP + instant * (1 - LEVEL_KEEP);
+  const keep = LEVEL_KEEP ** (elapsed / REFERENCE_FRAME_MS);
+  bar.level = bar.level * keep + instant * (1 - keep);
   if (bar.level >= bar.peak) {
     bar.peak = bar.level;
-    bar.framesSincePeak = 0;
+    bar.msSincePeak = 0;
   } else {
-    bar.framesSincePeak += 1;
-    if (bar.framesSincePeak > PEAK_HOLD_FRAMES) bar.peak -= PEAK_FALL;
+    const heldBefore = bar.msSincePeak;
+    bar.msSincePeak += elapsed;
+    // Only the part of this step past the hold counts toward the fall.
+    const falling = bar.msSincePeak - Math.max(heldBefore, PEAK_HOLD_MS);
+    if (falling > 0) bar.peak -= falling * PEAK_FALL_PER_MS;
   }
   if (bar.peak < 0) bar.peak = 0;
 }

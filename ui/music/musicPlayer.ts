@@ -111,6 +111,8 @@ export class MusicPlayer {
   private schedule: RateSchedule | null = null;
   /** Bumped by every load: a load that finds it moved on discards its buffer. */
   private loadGeneration = 0;
+  /** True while the newest load is still reading its track: the playing one is on its way out. */
+  private replacing = false;
   /** The source whose end the automatic transition has taken over: it ends without advancing. */
   private handedOver: AudioBufferSourceNode | null = null;
   private crossfadeTimer: ReturnType<typeof setTimeout> | null = null;
@@ -160,6 +162,7 @@ export class MusicPlayer {
   async load(track: PlayerTrack, autoplay = false): Promise<void> {
     const generation = ++this.loadGeneration;
     this.nextEntryMarked = false;
+    this.replacing = true;
     const crossfade = this.canCrossfade(autoplay);
     if (!crossfade) this.stop();
     // The outgoing track is being replaced: its transition point must not advance the queue
@@ -168,6 +171,7 @@ export class MusicPlayer {
 
     const loaded = await this.readBuffer(track);
     if (generation !== this.loadGeneration) return;
+    this.replacing = false;
 
     if (crossfade && this.canCrossfade(autoplay) && !loaded.buffer) {
       // The outgoing track plays on as it was; nothing of the new one is installed.
@@ -432,7 +436,9 @@ export class MusicPlayer {
     const handedOver = this.handedOver === source;
     this.stop();
     // After an automatic transition the listener's load moves on; advancing again would skip.
-    if (!handedOver) this.advance(false);
+    // A track that ends while its successor is still read gives way to that load (a Previous
+    // pressed near its end), rather than moving the queue past it.
+    if (!handedOver && !this.replacing) this.advance(false);
   }
 
   /** Cuts the running source without a sound or an event. */
