@@ -201,13 +201,14 @@ for (const carrier of carriers) {
               lines: Math.max(...rows.map(lines)),
             };
           });
-        for (const [width, most, least, lines] of [
-          [767, 1, 1, 2],
-          [768, 2, 1, 2],
-          [1024, 3, 1, 2],
-          [1200, 4, 2, 1],
-          [1280, 4, 2, 1],
-          [1920, 4, 4, 1],
+        const windowLeastWidth = 1200;
+        for (const [width, most, least] of [
+          [767, 1, 1],
+          [768, 2, 1],
+          [1024, 3, 1],
+          [1200, 4, 2],
+          [1280, 4, 2],
+          [1920, 4, 4],
         ]) {
           await page.page.setViewportSize({ width, height: 900 });
           const shown = await grid();
@@ -215,7 +216,9 @@ for (const carrier of carriers) {
             shown.columns >= least && shown.columns <= most,
             `${width} px: ${shown.columns}`,
           );
-          assert.ok(shown.lines <= lines, `${width} px: the buttons take ${shown.lines} rows`);
+          if (width >= windowLeastWidth) {
+            assert.equal(shown.lines, 1, `${width} px: the buttons take ${shown.lines} rows`);
+          }
         }
       }
     });

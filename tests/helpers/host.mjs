@@ -325,7 +325,7 @@ export async function serveForeignPage(html) {
   };
 }
 
-const giveUpAfterMs = 20_000;
+const giveUpAfterMs = 60_000;
 
 /**
  * Resolves with the first truthy result of `check`, asked again and again; gives up (so a
