@@ -304,6 +304,11 @@ export class MusicPlayer {
       .catch((error) => console.warn("BPM analysis failed:", error));
   }
 
+  /** How many loads have begun, finished or not. */
+  get loadsBegun(): number {
+    return this.loadGeneration;
+  }
+
   // ---- transport -----------------------------------------------------------------------
 
   /** Starts or resumes; with a vinyl start unless `immediate`. */
