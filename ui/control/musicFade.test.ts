@@ -45,9 +45,9 @@ describe("music fade-out", () => {
     player.loadsBegun = 2;
     vi.advanceTimersByTime(5000);
     expect(player.stop).not.toHaveBeenCalled();
-    // A cancel with no fade running has nothing to tell.
+    // Each fade's end told the duck stage; a cancel with no fade running has nothing to tell.
     fade.cancel();
-    expect(duck.musicFadeEnded).toHaveBeenCalledTimes(2);
+    expect(duck.musicFadeEnded).toHaveBeenCalledTimes(3);
   });
 
   it("restarts on a second fade, stopping the music once", () => {
