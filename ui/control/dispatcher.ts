@@ -4,6 +4,7 @@
 import type { Cue } from "../state/cues";
 import { useCues } from "../state/cues";
 import { usePads } from "../state/pads";
+import { loadSceneOntoBoard } from "../scenes/sceneLoad";
 import { useScenes } from "../state/scenes";
 import { useSettings } from "../state/settings";
 import {
@@ -97,12 +98,10 @@ function switchBank(offset: 1 | -1): void {
   setActiveBank((activeBank + offset + banks.length) % banks.length);
 }
 
+/** A scene action loads the scene's pads into the active bank only, whatever else it holds. */
 function loadScene(sceneId: string): void {
   const scene = useScenes.getState().scenes.find((candidate) => candidate.id === sceneId);
-  if (!scene) return;
-  const pads = usePads.getState();
-  pads.loadScene(pads.activeBank, scene.pads, scene.name);
-  useScenes.getState().setActiveScene(scene.id);
+  if (scene) loadSceneOntoBoard(scene, usePads.getState().activeBank, "pads");
 }
 
 /** A cue of the track on the deck; a cue of another track would seek into the wrong song. */

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createMusicFade } from "./musicFade";
 
 function fakePlayer(state = "playing") {
-  return { fadeOut: vi.fn(), stop: vi.fn(), getState: () => state, startedAt: 5 };
+  return { fadeOut: vi.fn(), stop: vi.fn(), getState: () => state, startedAt: 5, loadsBegun: 1 };
 }
 
 function fakeDuck() {
@@ -40,10 +40,14 @@ describe("music fade-out", () => {
     fade.fadeOut();
     player.startedAt = 6.5;
     vi.advanceTimersByTime(5000);
+    // A track loading when the fade ends is the operator's next one: it is not stopped either.
+    fade.fadeOut();
+    player.loadsBegun = 2;
+    vi.advanceTimersByTime(5000);
     expect(player.stop).not.toHaveBeenCalled();
-    // A cancel with no fade running has nothing to tell.
+    // Each fade's end told the duck stage; a cancel with no fade running has nothing to tell.
     fade.cancel();
-    expect(duck.musicFadeEnded).toHaveBeenCalledTimes(2);
+    expect(duck.musicFadeEnded).toHaveBeenCalledTimes(3);
   });
 
   it("restarts on a second fade, stopping the music once", () => {

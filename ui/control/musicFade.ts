@@ -11,6 +11,8 @@ export interface FadingPlayer {
   getState(): string;
   /** The audio-clock time of the last (re)start of playback; a new start changes it. */
   readonly startedAt: number;
+  /** How many loads have begun; a track still being read counts as started. */
+  readonly loadsBegun: number;
 }
 
 /** The music bus's duck stage, which composes with a fade it knows of. */
@@ -51,10 +53,12 @@ export function createMusicFade(player: () => FadingPlayer | null, duck: FadeAwa
       target.fadeOut(FADE_OUT_SECONDS);
       if (target.getState() === "playing") duck.musicFadeStarted(FADE_OUT_SECONDS);
       const fadedStart = target.startedAt;
+      const fadedLoads = target.loadsBegun;
       timer = setTimeout(() => {
         timer = null;
         duck.musicFadeEnded();
-        if (target.startedAt === fadedStart) target.stop();
+        // A Stop would also cancel a track the operator started meanwhile that is still read.
+        if (target.startedAt === fadedStart && target.loadsBegun === fadedLoads) target.stop();
       }, FADE_OUT_SECONDS * 1000);
     },
     cancel() {

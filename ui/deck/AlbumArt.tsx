@@ -3,6 +3,7 @@
 
 import { useEffect, useRef } from "react";
 import type { PlayerTrack } from "../music";
+import { loadableUrl } from "../runtime/assetUrl";
 import { Icons } from "../shell/icons";
 import { useLibrary } from "../state/library";
 import { ART_GRADIENTS, artBlobs, artPresetIndex } from "./albumArtPresets";
@@ -85,7 +86,12 @@ export function AlbumArt({
       }}
     >
       {cover ? (
-        <img src={cover} alt="Cover" className="h-full w-full object-cover" draggable={false} />
+        <img
+          src={loadableUrl(cover)}
+          alt="Cover"
+          className="h-full w-full object-cover"
+          draggable={false}
+        />
       ) : (
         <canvas ref={canvas} style={{ width: size, height: size, display: "block" }} />
       )}

@@ -35,12 +35,21 @@ function useSubtitle(trackId: string | null, album: string): string {
   return label || playlistName || album;
 }
 
+/** The loaded track's tempo; the library's once the background detection has found one. */
+function useShownTempo(trackId: string | null, loadedBpm: number | undefined): number {
+  const libraryBpm = useLibrary((state) =>
+    trackId === null ? undefined : state.tracks.find((track) => track.id === trackId)?.bpm,
+  );
+  return loadedBpm || libraryBpm || 0;
+}
+
 function NowPlaying() {
   const track = usePlayerStatus((status) => status.track);
   const error = usePlayerStatus((status) => status.error);
   const duration = useShownDuration();
   const trackId = track?.id || null;
   const subtitle = useSubtitle(trackId, track?.album ?? "");
+  const bpm = useShownTempo(trackId, track?.bpm);
   return (
     <div className="flex min-w-0 flex-col justify-center gap-0.5" data-testid="now-playing">
       <span className="text-[9px] font-bold tracking-wider text-primary-highlight uppercase">
@@ -58,7 +67,7 @@ function NowPlaying() {
         </span>
       )}
       <span className="font-mono text-[11px] text-slate-400" data-testid="deck-tempo">
-        {tempoText(track?.bpm)} · {formatTime(duration)}
+        {tempoText(bpm)} · {formatTime(duration)}
       </span>
     </div>
   );

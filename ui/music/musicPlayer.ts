@@ -113,6 +113,8 @@ export class MusicPlayer {
   private loadGeneration = 0;
   /** True while the newest load is still reading its track: the playing one is on its way out. */
   private replacing = false;
+  /** Bumped by the operator's Stop: a load still reading its track discards it. */
+  private stopGeneration = 0;
   /** The source whose end the automatic transition has taken over: it ends without advancing. */
   private handedOver: AudioBufferSourceNode | null = null;
   private crossfadeTimer: ReturnType<typeof setTimeout> | null = null;
@@ -157,20 +159,22 @@ export class MusicPlayer {
   /**
    * Loads a track and, with autoplay, plays it, crossfading from a playing track when a
    * transition mode is set. Never fails: errors go to `onError`. Of overlapping loads the
-   * last one started wins; earlier ones discard what they decoded.
+   * last one started wins; earlier ones, and any that a Stop overtook, discard what they decoded.
    */
   async load(track: PlayerTrack, autoplay = false): Promise<void> {
     const generation = ++this.loadGeneration;
+    const stops = this.stopGeneration;
     this.nextEntryMarked = false;
     this.replacing = true;
     const crossfade = this.canCrossfade(autoplay);
-    if (!crossfade) this.stop();
+    if (!crossfade) this.halt();
     // The outgoing track is being replaced: its transition point must not advance the queue
     // again while the new one is read (a Previous near its end would be overridden).
     else this.crossfadeStarted = true;
 
     const loaded = await this.readBuffer(track);
-    if (generation !== this.loadGeneration) return;
+    // A Stop meanwhile cancels the load, as a newer load would.
+    if (generation !== this.loadGeneration || stops !== this.stopGeneration) return;
     this.replacing = false;
 
     if (crossfade && this.canCrossfade(autoplay) && !loaded.buffer) {
@@ -179,7 +183,10 @@ export class MusicPlayer {
       this.startTick();
       return;
     }
-    if (!crossfade && this.state !== "stopped") this.stop();
+    if (!crossfade && this.state !== "stopped") this.halt();
+    // A Pause while the track was read leaves the outgoing track braking: its position is not
+    // the new track's, so the brake ends here and the new track starts from its beginning.
+    if (this.isStopping) this.retireBrake();
 
     this.install(track, loaded.buffer);
     if (!loaded.buffer) {
@@ -237,24 +244,9 @@ export class MusicPlayer {
     const keptSource = this.source;
     const keptGain = this.sourceGain;
     if (!keptSource || !keptGain) return;
-    keptSource.onended = null;
     this.handedOver = null;
-    this.fadeGainTo(keptGain, 0, this.transitionDuration);
-    // A crossfade still fading out is cut: only one outgoing pair at a time.
-    this.dropOldPair();
-    this.oldSource = keptSource;
-    this.oldGain = keptGain;
     const duration = this.transitionDuration;
-    this.crossfadeTimer = setTimeout(
-      () => {
-        stopQuietly(keptSource);
-        if (this.oldSource === keptSource) {
-          this.oldSource = null;
-          this.oldGain = null;
-        }
-      },
-      (duration + CROSSFADE_CLEANUP_PAD) * 1000,
-    );
+    this.fadeOutOldPair(keptSource, keptGain, duration);
     this.source = null;
     this.sourceGain = null;
     this.schedule = null;
@@ -262,6 +254,38 @@ export class MusicPlayer {
     this.pausedAt = 0;
     this.play();
     this.fadeIn(duration);
+  }
+
+  /** The braking source fades out on its own; the player is left paused with no source. */
+  private retireBrake(): void {
+    if (this.source && this.sourceGain) {
+      this.fadeOutOldPair(this.source, this.sourceGain, MIN_FADE);
+    }
+    this.source = null;
+    this.sourceGain = null;
+    this.schedule = null;
+    this.isStopping = false;
+    this.cancelTick();
+  }
+
+  /** Hands a pair to the outgoing slot, which fades it to silence and then stops it. */
+  private fadeOutOldPair(source: AudioBufferSourceNode, gain: GainNode, duration: number): void {
+    source.onended = null;
+    this.fadeGainTo(gain, 0, duration);
+    // A pair still fading out is cut: only one outgoing pair at a time.
+    this.dropOldPair();
+    this.oldSource = source;
+    this.oldGain = gain;
+    this.crossfadeTimer = setTimeout(
+      () => {
+        stopQuietly(source);
+        if (this.oldSource === source) {
+          this.oldSource = null;
+          this.oldGain = null;
+        }
+      },
+      (duration + CROSSFADE_CLEANUP_PAD) * 1000,
+    );
   }
 
   private dropOldPair(): void {
@@ -282,6 +306,11 @@ export class MusicPlayer {
         this.deps.writeTempo(track.id, rounded);
       })
       .catch((error) => console.warn("BPM analysis failed:", error));
+  }
+
+  /** How many loads have begun, finished or not. */
+  get loadsBegun(): number {
+    return this.loadGeneration;
   }
 
   // ---- transport -----------------------------------------------------------------------
@@ -363,8 +392,18 @@ export class MusicPlayer {
     this.events.onTimeUpdate?.(this.pausedAt);
   }
 
-  /** Stops at once and returns to 0; the track, the loop region and the queue stay. */
+  /**
+   * Stops at once and returns to 0; the track, the loop region and the queue stay. A load
+   * still reading its track is cancelled.
+   */
   stop(): void {
+    this.stopGeneration++;
+    this.replacing = false;
+    this.halt();
+  }
+
+  /** Silences everything at once and returns to 0, leaving a load under way to play. */
+  private halt(): void {
     stopQuietly(this.source);
     this.dropOldPair();
     this.source = null;
@@ -434,11 +473,11 @@ export class MusicPlayer {
     if (this.state !== "playing") return;
     if (this.repeat === "one" || this.loopRegion) return;
     const handedOver = this.handedOver === source;
-    this.stop();
+    this.halt();
     // After an automatic transition the listener's load moves on; advancing again would skip.
     // A track that ends while its successor is still read gives way to that load (a Previous
     // pressed near its end), rather than moving the queue past it.
-    if (!handedOver && !this.replacing) this.advance(false);
+    if (!handedOver && !this.replacing) this.advanceToLoad();
   }
 
   /** Cuts the running source without a sound or an event. */
@@ -528,10 +567,12 @@ export class MusicPlayer {
     if (this.transitionDue(this.getDuration() - position)) {
       this.crossfadeStarted = true;
       const outgoing = this.source;
-      if (this.advance(false) !== null) {
+      if (this.advanceToLoad()) {
         this.handedOver = outgoing;
         return;
       }
+      // Nothing loads over this track: it plays on to its end, reporting its time.
+      this.crossfadeStarted = true;
     }
     this.events.onTimeUpdate?.(position);
     this.startTick();
@@ -571,6 +612,19 @@ export class MusicPlayer {
   /** The entry at the queue position is the one the end of the playing track moves to. */
   markNextEntry(): void {
     this.nextEntryMarked = true;
+  }
+
+  /**
+   * An automatic advance: steps past entries the listener loads nothing for (a track gone from
+   * the library), at most once round the queue. True when a load has started.
+   */
+  private advanceToLoad(): boolean {
+    for (let step = 0; step < this.queue.length; step++) {
+      const generation = this.loadGeneration;
+      if (this.advance(false) === null) return false;
+      if (this.loadGeneration !== generation) return true;
+    }
+    return false;
   }
 
   /** Moves to the next entry and announces it; the listener loads it. */

@@ -72,9 +72,12 @@ let pendingFadeLoad: ReturnType<typeof setTimeout> | null = null;
 /** The track of the newest load, named by the error line when that load fails. */
 let requestedTrack: PlayerTrack | null = null;
 
-function cancelPendingFadeLoad(): void {
-  if (pendingFadeLoad !== null) clearTimeout(pendingFadeLoad);
+/** Drops a faded Next's delayed load; true when there was one. */
+function cancelPendingFadeLoad(): boolean {
+  if (pendingFadeLoad === null) return false;
+  clearTimeout(pendingFadeLoad);
   pendingFadeLoad = null;
+  return true;
 }
 
 /**
@@ -127,6 +130,9 @@ export function startPlayerController(player: ControlledPlayer): () => void {
 
   player.setEventHandlers({
     onStateChange: (state) => {
+      // Stop means stop: a faded Next's load must not start the music again. The entry it
+      // chose stays next, as a Next without automatic advance leaves it.
+      if (state === "stopped" && cancelPendingFadeLoad()) player.markNextEntry();
       usePlayerStatus.setState({ state });
       usePlaylists.getState().setIsPlaying(state === "playing");
     },

@@ -1,3 +1,4 @@
+import { useEffect, useRef, type RefObject } from "react";
 import { Button } from "../shell/controls";
 import { useMidi } from "../state/midi";
 import { activeBankPads, usePads } from "../state/pads";
@@ -37,6 +38,8 @@ export function PadEditorWindow({
   const lastMidiEvent = useMidi((state) => state.lastEvent);
   const setMidiLearnTarget = useMidi((state) => state.setLearnTarget);
   const removeMidiBinding = useMidi((state) => state.removeBinding);
+  const panel = useRef<HTMLDivElement>(null);
+  useCloseOnEscape(panel, onClose);
   if (!pad) return null;
 
   return (
@@ -47,7 +50,9 @@ export function PadEditorWindow({
         onClick={onClose}
       />
       <div
+        ref={panel}
         role="dialog"
+        aria-modal="true"
         aria-label="Pad editor"
         className="surface relative flex max-h-[85vh] w-[600px] max-w-full flex-col shadow-2xl animate-scale-in"
       >
@@ -83,4 +88,20 @@ export function PadEditorWindow({
       </div>
     </div>
   );
+}
+
+/**
+ * Escape closes the editor as it closes a dialog; being modal, the editor also keeps the
+ * press from running the key's bound action. A dialog opened over the editor takes the press.
+ */
+function useCloseOnEscape(panel: RefObject<HTMLDivElement | null>, onClose: () => void) {
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      const modals = document.querySelectorAll('[role="dialog"][aria-modal="true"]');
+      if (modals.length === 1 && modals[0] === panel.current) onClose();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [panel, onClose]);
 }

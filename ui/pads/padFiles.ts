@@ -6,11 +6,17 @@ import { activeBankPads, usePads } from "../state/pads";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";
 
-/** Copies one audio file into the pad at a slot of the active bank; false when it did not. */
-export async function assignFileToPad(slot: number, file: File): Promise<boolean> {
+/**
+ * Copies one audio file into the pad at a slot of `bank` (the active one when left out); false
+ * when it did not.
+ */
+export async function assignFileToPad(
+  slot: number,
+  file: File,
+  bank = usePads.getState().activeBank,
+): Promise<boolean> {
   if (!isAudioFile(file.name)) return false;
-  const bank = usePads.getState().activeBank;
-  if (!activeBankPads(usePads.getState())[slot]) return false;
+  if (!usePads.getState().banks[bank]?.[slot]) return false;
   const reference = await persistUserAudio(file);
   // The copy took a while: the pad is looked up again in the bank it was meant for.
   const state = usePads.getState();
@@ -30,7 +36,7 @@ export async function assignFileToPad(slot: number, file: File): Promise<boolean
     label: name,
     color: ASSIGNED_PAD_COLOR,
   });
-  state.selectPad(slot);
+  if (state.activeBank === bank) state.selectPad(slot);
   return true;
 }
 
@@ -44,8 +50,10 @@ export interface AssignmentResult {
 
 /**
  * Assigns the audio files of a list one after the other, from `first` or else the first empty
- * slot; non-audio files are left out. `onAssigned` hears of each slot as it takes its file. Empty slots are filled first, then the slots after the
- * last of them, up to the bank's last slot.
+ * slot, all in the bank active when the assignment starts (a bank switch during the copies
+ * must not send the rest over another bank's pads); non-audio files are left out.
+ * `onAssigned` hears of each slot as it takes its file while that bank is still shown. Empty
+ * slots are filled first, then the slots after the last of them, up to the bank's last slot.
  */
 export async function assignFilesToPads(
   files: readonly File[],
@@ -54,13 +62,14 @@ export async function assignFilesToPads(
 ): Promise<AssignmentResult> {
   const audio = files.filter((file) => isAudioFile(file.name));
   if (audio.length === 0) return { slots: [], unassigned: 0 };
+  const bank = usePads.getState().activeBank;
   const empty = activeBankPads(usePads.getState()).map((pad) => pad.source.kind === "empty");
   const plan = planSlots(empty, audio.length, first);
   const slots: number[] = [];
   for (const [index, slot] of plan.slots.entries()) {
-    if (!(await assignFileToPad(slot, audio[index]!))) continue;
+    if (!(await assignFileToPad(slot, audio[index]!, bank))) continue;
     slots.push(slot);
-    onAssigned?.(slot);
+    if (usePads.getState().activeBank === bank) onAssigned?.(slot);
   }
   return { slots, unassigned: plan.unassigned };
 }

@@ -3,8 +3,6 @@
 // Dialogs act on the scene and the banks as they were when the dialog opened.
 
 import type { ReactNode } from "react";
-import { padKey } from "../pads/padKey";
-import { sfxEngine } from "../pads/sfxEngine";
 import { Button } from "../shell/controls/Button";
 import { useDialog } from "../shell/dialog";
 import { usePads } from "../state/pads";
@@ -12,6 +10,7 @@ import { useScenes, type Scene } from "../state/scenes";
 import { exportSceneArchive } from "./sceneArchiveExport";
 import { SceneEditForm, type SceneEdit } from "./SceneEditForm";
 import { newSceneId } from "./sceneId";
+import { loadSceneOntoBoard } from "./sceneLoad";
 import type { DropImportOutcome } from "./sceneImports";
 import { hasBanks, layoutSnapshot, newSceneFromLayout } from "./sceneViewModel";
 
@@ -77,33 +76,12 @@ export function loadDescription(scene: Scene, activeBank: number): string {
   return `This will replace your current Bank ${activeBank + 1} pad layout.`;
 }
 
-/** Stops what sounds from the pads a load is about to replace: every bank, or the one. */
-function stopVoicesOf(bank: number | "all") {
-  if (bank === "all") {
-    sfxEngine.stopAllSfx(0.05);
-    return;
-  }
-  for (const pad of usePads.getState().banks[bank] ?? []) {
-    sfxEngine.stopSfxByPadId(padKey(bank, pad.id));
-  }
-}
-
 export function confirmLoadScene(scene: Scene) {
   const bank = usePads.getState().activeBank;
   confirm(`Load "${scene.name}" scene?`, loadDescription(scene, bank), {
     label: "Load",
     variant: "primary",
-    run: () => {
-      const pads = usePads.getState();
-      if (hasBanks(scene)) {
-        stopVoicesOf("all");
-        pads.loadSceneBanks(scene.banks, scene.name, scene.bankMeta);
-      } else {
-        stopVoicesOf(bank);
-        pads.loadScene(bank, Array.isArray(scene.pads) ? scene.pads : [], scene.name);
-      }
-      useScenes.getState().setActiveScene(scene.id);
-    },
+    run: () => loadSceneOntoBoard(scene, bank, "whole"),
   });
 }
 

@@ -65,8 +65,8 @@ function TransferButton({
 
 /** Switches input on once the platform grants access; the dialog asks the operator to allow. */
 async function switchOn() {
-  const { show, close } = useDialog.getState();
-  show({
+  // Another dialog may replace this one while the platform asks (a close request, a notice).
+  const closeOwn = useDialog.getState().show({
     title: "Connecting MIDI...",
     size: "sm",
     content: (
@@ -83,7 +83,7 @@ async function switchOn() {
   } catch (error) {
     console.error("MIDI access denied", error);
   } finally {
-    close();
+    closeOwn();
   }
 }
 

@@ -34,8 +34,10 @@ export function ExitConfirmation() {
         >
           Quit Zelvano
         </button>
+        {/* The safe answer has the focus: a stray Enter after a close request keeps the show. */}
         <button
           type="button"
+          autoFocus
           className="h-10 w-full rounded-md border border-border/50 bg-bg-surface text-slate-300 transition-colors hover:bg-bg-elevated"
           onClick={cancel}
         >

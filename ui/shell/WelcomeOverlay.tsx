@@ -1,4 +1,4 @@
-import { useEffect, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { useSettings } from "../state/settings";
 import { APP_VERSION } from "./appVersion";
 import { Button } from "./controls/Button";
@@ -45,17 +45,6 @@ const features: readonly Feature[] = [
 export function WelcomeOverlay() {
   const hasSeenWelcome = useSettings((state) => state.hasSeenWelcome);
   const set = useSettings((state) => state.set);
-
-  useEffect(() => {
-    if (hasSeenWelcome) return;
-    // The views behind the card stay put: the shortcut hook (listening on the window) never
-    // hears Ctrl or Cmd presses while the card is up. Their default actions still happen.
-    const holdViewShortcuts = (event: KeyboardEvent) => {
-      if (event.ctrlKey || event.metaKey) event.stopImmediatePropagation();
-    };
-    window.addEventListener("keydown", holdViewShortcuts, true);
-    return () => window.removeEventListener("keydown", holdViewShortcuts, true);
-  }, [hasSeenWelcome]);
 
   if (hasSeenWelcome) return null;
 

@@ -55,6 +55,20 @@ describe("useDialog", () => {
     });
   });
 
+  it("closes through show's closer only the dialog that show opened", () => {
+    const closeFirst = show({ title: "First" });
+    const closeSecond = show({ title: "Second" });
+    closeFirst();
+    expect(useDialog.getState()).toMatchObject({ open: true, title: "Second" });
+    closeSecond();
+    expect(useDialog.getState().open).toBe(false);
+    const closeThird = show({ title: "Third" });
+    close();
+    show({ title: "Fourth" });
+    closeThird();
+    expect(useDialog.getState()).toMatchObject({ open: true, title: "Fourth" });
+  });
+
   it("runs a close callback once, however often close is called", () => {
     const onClose = vi.fn();
     show({ title: "Once", onClose });

@@ -27,9 +27,14 @@ export interface DialogOptions {
 export interface DialogState extends DialogOptions {
   open: boolean;
   hideHeader: boolean;
+  /** A token of the dialog on screen, new at every `show`. */
+  shown: object | null;
 
-  /** Opens a dialog, replacing any open one; fields left out do not carry over. */
-  show: (options: DialogOptions) => void;
+  /**
+   * Opens a dialog, replacing any open one; fields left out do not carry over. Gives the
+   * function that closes this dialog, and nothing once another one has replaced it.
+   */
+  show: (options: DialogOptions) => () => void;
   /** Runs the dialog's close callback, then closes it. */
   close: () => void;
 }
@@ -43,17 +48,24 @@ const closedDialog = {
   hideHeader: false,
   onClose: undefined,
   aboveOverlays: undefined,
+  shown: null,
 };
 
 export const useDialog = create<DialogState>()((set, get) => ({
   ...closedDialog,
-  show: (options) =>
+  show: (options) => {
+    const shown = {};
     set({
       ...closedDialog,
       ...options,
       open: true,
       hideHeader: options.hideHeader ?? false,
-    }),
+      shown,
+    });
+    return () => {
+      if (get().shown === shown) get().close();
+    };
+  },
   close: () => {
     const { onClose } = get();
     // The callback belongs to the dialog that is closing: clearing it keeps a second close
