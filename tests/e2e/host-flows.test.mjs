@@ -10,7 +10,13 @@ import { readdirSync, readFileSync, truncateSync, writeFileSync } from "node:fs"
 import { basename, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir } from "../helpers/host.mjs";
-import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import {
+  carriers,
+  driverScope,
+  openDriver,
+  stopDesktop,
+  tabsStayInDialogThenEscape,
+} from "../helpers/pageDriver.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
 import { constantWav } from "../helpers/wav.mjs";
 
@@ -289,13 +295,7 @@ for (const carrier of carriers) {
       );
       await page.waitFor(() => !!document.querySelector('[role="dialog"]'));
       assert.equal(await exitQuestionOnTop(page), true);
-      for (let press = 0; press < 3; press++) await page.press("Tab");
-      assert.equal(
-        await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')),
-        true,
-      );
-      await page.press("Escape");
-      await page.waitFor(() => !document.querySelector('[role="dialog"]'));
+      await tabsStayInDialogThenEscape(page);
       assert.equal(page.host.child.exitCode, null);
       await page.clickButton("Enter Workspace");
       await page.waitFor(() => !document.body.textContent.includes("Enter Workspace"));

@@ -14,7 +14,13 @@ import { eventually, makeTempDir, returningOperator, startedBefore } from "../he
 import { soxClickTrack } from "../helpers/music-page.mjs";
 import { bankOf, dropFiles, padCell, storedPads, untilSounding } from "../helpers/padBoard.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
-import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import {
+  carriers,
+  driverScope,
+  openDriver,
+  stopDesktop,
+  tabsStayInDialogThenEscape,
+} from "../helpers/pageDriver.mjs";
 import { libraryTrack } from "../helpers/taggedAudio.mjs";
 import { floatWav } from "../helpers/wav.mjs";
 
@@ -261,13 +267,7 @@ for (const carrier of carriers) {
       // Focus is still held inside a dialog that opens again.
       await page.click('header button[aria-label="Close"]');
       await page.waitFor(() => !!document.querySelector('[role="dialog"]'));
-      for (let press = 0; press < 3; press++) await page.press("Tab");
-      assert.equal(
-        await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')),
-        true,
-      );
-      await page.press("Escape");
-      await page.waitFor(() => !document.querySelector('[role="dialog"]'));
+      await tabsStayInDialogThenEscape(page);
       assert.equal(host.child.exitCode, null);
     });
 

@@ -757,3 +757,12 @@ async function openWindowDriver(
     },
   });
 }
+
+/** Tabs round an open dialog three times, checks focus never leaves it, then closes it. */
+export async function tabsStayInDialogThenEscape(page) {
+  for (let press = 0; press < 3; press++) await page.press("Tab");
+  const inside = await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]'));
+  if (!inside) throw new Error("a Tab took the focus out of the dialog");
+  await page.press("Escape");
+  await page.waitFor(() => !document.querySelector('[role="dialog"]'));
+}
