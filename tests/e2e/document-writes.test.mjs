@@ -40,7 +40,7 @@ function countWrites() {
   window.__documentWrites = writes;
 }
 
-/** The writes so far, once two more frames have passed (a waiting write is made after one). */
+/** The writes so far, once two more frames have passed (a waiting write is made sooner). */
 function writesAfterTwoFrames() {
   return new Promise((done) =>
     requestAnimationFrame(() => requestAnimationFrame(() => done(window.__documentWrites))),
@@ -63,7 +63,7 @@ for (const carrier of carriers) {
       const quiet = await page.evaluate(writesAfterTwoFrames);
       assert.deepEqual(quiet, {}, JSON.stringify(quiet));
 
-      // A stored change and the quit in one task: no frame comes between them.
+      // A stored change and the quit in one task: nothing else runs between them.
       assert.notEqual(await page.evaluate(storedPanelMode), "playlist");
       await page.click('header button[aria-label="Close"]');
       await page.waitForTarget({ role: "button", name: "Quit Zelvano", exact: true });

@@ -4,7 +4,7 @@ import { useDialog } from "./dialog";
 import { Icons } from "./icons";
 
 // The host ends the process without answering; a failed call leaves the window open. The
-// last change must be stored first: no frame comes after the quit.
+// last change is stored before the quit is sent, so the two cannot race.
 function quit() {
   useDialog.getState().close();
   flushStoredDocuments();

@@ -52,7 +52,7 @@ describe("document writes", () => {
     ]);
   });
 
-  it("write the latest of many changes once, after the frame", async () => {
+  it("write the latest of many changes of one task once, when it ends", async () => {
     const storage = countingStorage();
     const { useSettings } = await loadWithDocuments(() => import("./settings"));
     for (let step = 1; step <= 20; step++) useSettings.getState().set("musicVolume", step / 20);

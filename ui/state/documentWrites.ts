@@ -1,11 +1,13 @@
 // When stored documents are written: a set that leaves every saved field as it was (compared
-// by reference) writes nothing, and changes within one frame are written together after it.
-// Whatever waits is written at once when the page hides or goes away, and by
-// `flushStoredDocuments` before the host quits.
+// by reference) writes nothing, and the changes one task makes (an action, an input event, a
+// message) are written together once it ends, each document once with its latest state.
+// Pointer input comes at most once a frame, so a drag writes at most once a frame. Whatever
+// waits is also written when the page hides or goes away, and by `flushStoredDocuments`
+// before the host quits.
 
 type Write = () => void;
 
-// Each key's latest document, waiting for the frame's end.
+// Each key's latest document, waiting for the task's end.
 const waiting = new Map<string, Write>();
 let scheduled = 0;
 
@@ -17,7 +19,7 @@ export function flushStoredDocument(key: string): void {
   try {
     write();
   } catch (error) {
-    // Nobody is left to hear it: the change that made it returned long ago.
+    // Nobody is left to hear it: the change that made it has returned.
     console.error(`Could not store "${key}":`, error);
   }
 }
@@ -30,16 +32,14 @@ export function flushStoredDocuments(): void {
 
 function scheduleFlush(): void {
   const ticket = scheduled;
-  const run = () => {
+  // Before anything else runs: a reader of the storage never sees a change half written.
+  queueMicrotask(() => {
     if (ticket === scheduled) flushStoredDocuments();
-  };
-  // A hidden page gets no frames; the timer stands in for them there.
-  if (typeof requestAnimationFrame === "function") requestAnimationFrame(run);
-  setTimeout(run, 250);
+  });
 }
 
-/** Replaces the document waiting under `key` and has it written after this frame. */
-export function writeAfterFrame(key: string, write: Write): void {
+/** Replaces the document waiting under `key` and has it written once this task ends. */
+export function writeAfterTask(key: string, write: Write): void {
   const first = waiting.size === 0;
   waiting.set(key, write);
   if (first) scheduleFlush();

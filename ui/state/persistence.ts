@@ -5,7 +5,7 @@
 import { create, type StateCreator, type StoreApi, type UseBoundStore } from "zustand";
 import { persist, type PersistStorage, type StorageValue } from "zustand/middleware";
 import { backUpDocument, canBackUpDocuments } from "./documentBackups";
-import { flushStoredDocument, savedFieldsChanged, writeAfterFrame } from "./documentWrites";
+import { flushStoredDocument, savedFieldsChanged, writeAfterTask } from "./documentWrites";
 
 /** Marks that the one-time storage reset has run. */
 export const resetMarkerKey = "zelvano-cleaned-v2";
@@ -158,7 +158,7 @@ function isStoredAsIs(stored: unknown, saved: object): boolean {
 
 /**
  * The store's document storage with writes scheduled: only a set that replaced a saved field
- * writes, after the frame, with `beforeWrite` applied then.
+ * writes, once the task ends, with `beforeWrite` applied then.
  */
 function scheduledStorage<S extends object>(options: PersistedStoreOptions<S>) {
   const storage = createQuotaSafeStorage<Partial<S>>();
@@ -170,7 +170,7 @@ function scheduledStorage<S extends object>(options: PersistedStoreOptions<S>) {
       const saved = document.state;
       if (!savedFieldsChanged(lastSaved, saved)) return;
       lastSaved = saved;
-      writeAfterFrame(key, () =>
+      writeAfterTask(key, () =>
         storage.setItem(key, {
           ...document,
           state: options.beforeWrite ? options.beforeWrite(saved) : saved,

@@ -49,12 +49,12 @@ export function installFailingStorage(
   return entries;
 }
 
-/** Makes the document writes that wait for the frame's end now, as a page that hides does. */
+/** Makes the document writes that wait for the task's end now, as a page that hides does. */
 export function writeWaitingDocuments(): void {
   window.dispatchEvent(new Event("pagehide"));
 }
 
-/** A stored document's text, once the writes waiting for the frame's end have been made. */
+/** A stored document's text, once the writes waiting for the task's end have been made. */
 export function storedDocumentText(key: string): string | null {
   writeWaitingDocuments();
   return localStorage.getItem(key);
