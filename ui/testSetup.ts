@@ -2,7 +2,7 @@
 
 import { afterEach } from "vitest";
 
-// Stored documents wait for the frame's end; writing them as each test ends keeps one test's
+// Stored documents wait for the task's end; writing them as each test ends keeps one test's
 // late write out of the next test's storage.
 afterEach(() => {
   if (typeof window !== "undefined") window.dispatchEvent(new Event("pagehide"));
