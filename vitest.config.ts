@@ -7,6 +7,7 @@ export default defineConfig({
   test: {
     environment: "happy-dom",
     include: ["ui/**/*.test.{ts,tsx}"],
+    setupFiles: ["ui/testSetup.ts"],
     exclude: ["tests/e2e/**", "node_modules/**", "dist/**"],
   },
 });

@@ -60,10 +60,11 @@ Reply save_app_settings(const runtime::CommandCall& call, const CommandArguments
   return Reply::json(nullptr);
 }
 
-Reply scan_audio_folder(const runtime::CommandCall&, const CommandArguments& args) {
+Reply scan_audio_folder(const runtime::CommandCall& call, const CommandArguments& args) {
   const auto path = args.path("path");
   if (auto* failed = failure_of(path)) return rejected(*failed);
-  auto reply = commands::scan_audio_folder_json(std::get<std::string>(path));
+  auto reply = commands::scan_audio_folder_json(std::get<std::string>(path),
+                                                call.app.app_data_dir() / "covers");
   if (auto* failed = failure_of(reply)) return rejected(*failed);
   return Reply::json_text(std::get<std::string>(std::move(reply)));
 }

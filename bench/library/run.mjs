@@ -10,13 +10,17 @@
 // - the stored library document's size and the cover thumbnail files;
 // - from a keystroke in the search field to the updated list painted, per keystroke (each of
 //   them narrows or widens the rows in view, so each one's update is seen);
-// - long tasks while the list scrolls from top to bottom (SCROLL_STEP px a frame, 200).
-// Targets: document under 4 MB, under 50 ms per keystroke, no long task over 50 ms while
-// scrolling, both processes under 2 GB during the import.
+// - long tasks while the list scrolls from top to bottom (SCROLL_STEP px a frame, 200), and the
+//   same for a queue of as many entries as the library has tracks;
+// - the bytes written to local storage by a click on a library row (it changes no stored field);
+// - the page's storage capacity, measured, and the track count at which the library fills it.
+// Targets: host under 200 MB and page under 400 MB during the import, keystroke to list painted
+// under 16 ms at the median and 50 ms at the 95th percentile, no long task over 50 ms while
+// scrolling, no bytes written by a row click.
 // Run: make bench-library (ALBUMS, TRACKS, COVER_KB, HOST_LIMIT_GB change the fixture/limit).
 // The fixture is built once per parameter set under /tmp.
 
-/* global document, window, requestAnimationFrame, MutationObserver */
+/* global document, window, requestAnimationFrame, MutationObserver, MouseEvent */
 
 import { chmodSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -140,7 +144,46 @@ async function withPeaks(step) {
 const printImport = (name, { outcome, seconds, hostPeak, pagePeak }) =>
   console.log(
     `${name}: ${outcome} in ${seconds.toFixed(1)} s; peak memory host ${mb(hostPeak)}, ` +
-      `page ${mb(pagePeak)} (target: each under 2048 MB)`,
+      `page ${mb(pagePeak)} (target: host under 200 MB, page under 400 MB)`,
+  );
+
+/** Scrolls the element `selector` from top to bottom in the page; long tasks and frames. */
+function scrollThrough({ selector, scrollStep }) {
+  return new Promise((resolve) => {
+    const list = document.querySelector(selector);
+    const longTasks = [];
+    const observer = new PerformanceObserver((entries) => {
+      for (const entry of entries.getEntries()) longTasks.push(entry.duration);
+    });
+    observer.observe({ type: "longtask" });
+    let frames = 0;
+    let worstFrame = 0;
+    let last = performance.now();
+    const step = () => {
+      const now = performance.now();
+      worstFrame = Math.max(worstFrame, now - last);
+      last = now;
+      frames++;
+      if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) {
+        setTimeout(() => {
+          observer.disconnect();
+          resolve({ frames, worstFrame, longTasks, height: list.scrollHeight });
+        }, 200);
+        return;
+      }
+      list.scrollTop += scrollStep;
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  });
+}
+
+const printScroll = (name, scroll) =>
+  console.log(
+    `scrolling ${name}, ${scroll.height} px top to bottom, ${scrollStep} px a frame, in ` +
+      `${scroll.frames} frames: ${scroll.longTasks.length} long tasks` +
+      (scroll.longTasks.length ? `, longest ${Math.max(...scroll.longTasks).toFixed(0)} ms` : "") +
+      `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms)`,
   );
 
 try {
@@ -219,7 +262,8 @@ try {
   await settled();
   await page.waitForTimeout(300);
   const keystrokes = [];
-  for (const key of ["5", "8", "9", "0", "Backspace", "Backspace", "Backspace", "Backspace"]) {
+  const keys = ["5", "8", "9", "0", "Backspace", "Backspace", "Backspace", "Backspace"];
+  for (const key of [...keys, ...keys, ...keys]) {
     await page.evaluate(() => {
       window.__keystroke = null;
       const list = document.querySelector("[data-library-list]");
@@ -243,51 +287,88 @@ try {
     await page.waitForTimeout(100);
   }
   const sorted = [...keystrokes].sort((a, b) => a - b);
+  const percentile = (share) =>
+    sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
   console.log(
-    `keystroke to list painted: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
-      `max ${sorted.at(-1).toFixed(1)} ms over ${sorted.length} keystrokes (target: under 50 ms)`,
+    `keystroke to list painted: median ${percentile(0.5).toFixed(1)} ms, p95 ` +
+      `${percentile(0.95).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms over ` +
+      `${sorted.length} keystrokes (target: median under 16 ms, p95 under 50 ms)`,
   );
   await search.fill("");
   await settled();
   await page.waitForTimeout(300);
 
   // ---- scrolling from top to bottom ----
-  const scroll = await page.evaluate(
-    (scrollStep) =>
-      new Promise((resolve) => {
-        const list = document.querySelector("[data-library-list]");
-        const longTasks = [];
-        const observer = new PerformanceObserver((entries) => {
-          for (const entry of entries.getEntries()) longTasks.push(entry.duration);
-        });
-        observer.observe({ type: "longtask" });
-        let frames = 0;
-        let worstFrame = 0;
-        let last = performance.now();
-        const step = () => {
-          const now = performance.now();
-          worstFrame = Math.max(worstFrame, now - last);
-          last = now;
-          frames++;
-          if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) {
-            setTimeout(() => {
-              observer.disconnect();
-              resolve({ frames, worstFrame, longTasks, height: list.scrollHeight });
-            }, 200);
-            return;
-          }
-          list.scrollTop += scrollStep;
-          requestAnimationFrame(step);
-        };
-        requestAnimationFrame(step);
-      }),
-    scrollStep,
+  printScroll(
+    "the library",
+    await page.evaluate(scrollThrough, { selector: "[data-library-list]", scrollStep }),
   );
+
+  // ---- bytes written by a row click ----
+  const written = await page.evaluate(async () => {
+    let bytes = 0;
+    const write = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      bytes += key.length + value.length;
+      return write.call(this, key, value);
+    };
+    const rows = document.querySelectorAll("tbody tr[data-track-id] td[data-cell=artist]");
+    for (const cell of [rows[2], rows[5], rows[9]]) {
+      cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+      await new Promise((frame) => requestAnimationFrame(() => requestAnimationFrame(frame)));
+    }
+    Storage.prototype.setItem = write;
+    return bytes / 3;
+  });
+  console.log(`bytes written to storage per row click: ${written.toFixed(0)} (target: 0)`);
+
+  // ---- the stored library against the storage's capacity ----
+  const capacity = await page.evaluate(() => {
+    const used = Object.keys(localStorage).reduce(
+      (sum, key) => sum + key.length + localStorage.getItem(key).length,
+      0,
+    );
+    const probe = "zelvano-bench-capacity";
+    let low = 0;
+    let high = 64 * 2 ** 20;
+    while (high - low > 4096) {
+      const middle = Math.floor((low + high) / 2);
+      try {
+        localStorage.setItem(probe, "x".repeat(middle));
+        low = middle;
+      } catch {
+        high = middle;
+      }
+      localStorage.removeItem(probe);
+    }
+    return { used, free: low, library: localStorage.getItem("zelvano-library-v2")?.length ?? 0 };
+  });
+  const perTrack = capacity.library / total;
+  const fillsAt = Math.floor((capacity.free + capacity.library) / perTrack);
   console.log(
-    `scrolling ${scroll.height} px top to bottom, ${scrollStep} px a frame, in ${scroll.frames} frames: ` +
-      `${scroll.longTasks.length} long tasks` +
-      (scroll.longTasks.length ? `, longest ${Math.max(...scroll.longTasks).toFixed(0)} ms` : "") +
-      `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms)`,
+    `storage: ${mb(capacity.used + capacity.free)} characters in all, ${mb(capacity.used)} ` +
+      `used; the library takes ${perTrack.toFixed(0)} characters a track and fills the ` +
+      `storage at about ${fillsAt} tracks`,
+  );
+
+  // ---- a queue as long as the library ----
+  await page.evaluate(() => {
+    const document = JSON.parse(localStorage.getItem("zelvano-library-v2"));
+    const playlists = JSON.parse(localStorage.getItem("zelvano-playlists-v2") ?? "null") ?? {
+      state: {},
+      version: 0,
+    };
+    playlists.state.queue = document.state.tracks.map((track) => track.id);
+    playlists.state.queueIndex = 0;
+    playlists.state.panelMode = "queue";
+    localStorage.setItem("zelvano-playlists-v2", JSON.stringify(playlists));
+  });
+  await page.reload();
+  await openApp(page);
+  await page.waitForSelector("[data-queue-content] [data-row-id]");
+  printScroll(
+    `a queue of ${total} entries`,
+    await page.evaluate(scrollThrough, { selector: "[data-queue-content]", scrollStep }),
   );
 } finally {
   await context.close();

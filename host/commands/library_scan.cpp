@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "commands/cover_thumbnails.h"
 #include "commands/path_names.h"
 #include "runtime/file_io.h"
 
@@ -92,9 +93,15 @@ Result<std::vector<AudioMetadata>> scan_audio_folder(std::string_view path) {
   return records;
 }
 
-Result<std::string> scan_audio_folder_json(std::string_view path) {
+Result<std::string> scan_audio_folder_json(std::string_view path,
+                                           const std::filesystem::path& covers_folder) {
+  ThumbnailFolder thumbnails(covers_folder);
   std::string text = "[";
   const auto scanned = for_each_audio_file(path, [&](AudioMetadata&& record) {
+    if (record.cover) {
+      record.cover_file = thumbnails.thumbnail_for(*record.cover);
+      record.cover.reset();
+    }
     if (text.size() > 1) text += ',';
     append_audio_metadata_json(text, record);
   });

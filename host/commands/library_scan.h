@@ -1,6 +1,7 @@
 #pragma once
 // scan_audio_folder: the AudioMetadata of every audio file at a path, down to four levels.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ Result<std::vector<AudioMetadata>> scan_audio_folder(std::string_view path);
 Result<std::monostate> for_each_audio_file(std::string_view path,
                                            const std::function<void(AudioMetadata&&)>& take);
 
-/// The scan's answer as a compact JSON array, written as the files are read so that no cover
-/// is held twice.
-Result<std::string> scan_audio_folder_json(std::string_view path);
+/// The scan's answer as a compact JSON array. Each record's `cover_art` names the cover's
+/// thumbnail in `covers_folder` (each distinct picture written once) or is null, so the
+/// answer's size does not depend on the pictures.
+Result<std::string> scan_audio_folder_json(std::string_view path,
+                                           const std::filesystem::path& covers_folder);
 
 }  // namespace zelvano::commands

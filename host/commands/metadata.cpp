@@ -90,7 +90,9 @@ void append_audio_metadata_json(std::string& out, const AudioMetadata& metadata)
   out += ",\"bitrate\":" + std::to_string(metadata.bitrate);
   out += ",\"sample_rate\":" + std::to_string(metadata.sample_rate);
   out += ",\"cover_art\":";
-  if (metadata.cover) {
+  if (metadata.cover_file) {
+    out += json_string(*metadata.cover_file);
+  } else if (metadata.cover) {
     append_data_url(out, *metadata.cover);
   } else {
     out += "null";

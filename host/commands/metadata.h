@@ -24,6 +24,8 @@ struct AudioMetadata {
   std::uint32_t bitrate = 0;
   std::uint32_t sample_rate = 0;
   std::optional<EmbeddedPicture> cover;  // kept as bytes until a reply is written
+  /// A thumbnail file standing for the cover; the reply then names it instead of the picture.
+  std::optional<std::string> cover_file;
 
   /// The cover as the page gets it, "data:<MIME type>;base64,<bytes>"; nullopt for null.
   std::optional<std::string> cover_art() const;

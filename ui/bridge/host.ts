@@ -21,7 +21,8 @@ export interface AudioMetadata {
   bitrate: number;
   /** Hz; 0 when unknown. */
   sample_rate: number;
-  /** A data: URL of the first embedded picture, or null. */
+  /** The first embedded picture: a data: URL from the single-file reader, the path of its
+   * thumbnail file from a folder scan; null without one. */
   cover_art: string | null;
 }
 

@@ -7,6 +7,7 @@ import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { createActionDispatcher, type MusicTransport, type RepeatMode } from "./dispatcher";
 import type { MusicFade } from "./musicFade";
 import { forgetLevelsBeforeMute } from "./volume";
+import { storedDocumentText } from "../state/testing";
 
 function fakePlayer() {
   let state = "stopped";
@@ -192,7 +193,7 @@ describe("volumes", () => {
     }
     expect(useSettings.getState()[field]).toBeCloseTo(expected, 12);
     expect(setter).toHaveBeenCalledExactlyOnceWith(useSettings.getState()[field]);
-    expect(JSON.parse(localStorage.getItem("zelvano-settings-v2")!).state[field]).toBe(
+    expect(JSON.parse(storedDocumentText("zelvano-settings-v2")!).state[field]).toBe(
       useSettings.getState()[field],
     );
   });

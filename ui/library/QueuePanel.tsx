@@ -31,7 +31,8 @@ import { usePlaylists, type Playlist } from "../state/playlists";
 import { confirmDanger } from "../shell/confirmDanger";
 import { NewPlaylistForm } from "./NewPlaylistForm";
 import { PlaylistChooser } from "./PlaylistChooser";
-import { QueueRow } from "./QueueRow";
+import { QUEUE_ROW_HEIGHT, QueueRow } from "./QueueRow";
+import { useWindowedRows } from "./useWindowedRows";
 import { TransitionControl } from "./TransitionControl";
 
 /** A row drag starts after this many pixels, so a plain click still plays. */
@@ -77,6 +78,10 @@ function setLabel(track: Track | undefined, text: string) {
 
 const acceptsTracks = (event: DragEvent) => event.dataTransfer.types.includes(TRACK_IDS_TYPE);
 
+// The list's padding and the gap between rows, in pixels (p-2 and gap-1).
+const LIST_PADDING = 8;
+const ROW_GAP = 4;
+
 export function QueuePanel() {
   const playlists = usePlaylists((state) => state.playlists);
   const activePlaylistId = usePlaylists((state) => state.activePlaylistId);
@@ -106,6 +111,13 @@ export function QueuePanel() {
     [shown, search, trackById],
   );
   const queueRowIds = useMemo(() => queue.map((id, p) => queueRowId(p, id)), [queue]);
+  const scrollBox = useRef<HTMLDivElement>(null);
+  const shownRows = useWindowedRows(
+    scrollBox,
+    inQueue ? queue.length : shownItems.length,
+    QUEUE_ROW_HEIGHT + ROW_GAP,
+    LIST_PADDING,
+  );
 
   const playQueueRow = (position: number) => {
     if (dragging.current) return;
@@ -168,8 +180,10 @@ export function QueuePanel() {
     });
   };
 
+  const { start, end } = shownRows;
   const rows = inQueue
-    ? queue.map((trackId, position) => {
+    ? queue.slice(start, end).map((trackId, offset) => {
+        const position = start + offset;
         const track = trackOf(trackId);
         const rowId = queueRowId(position, trackId);
         return (
@@ -188,7 +202,8 @@ export function QueuePanel() {
           />
         );
       })
-    : shownItems.map((item, index) => {
+    : shownItems.slice(start, end).map((item, offset) => {
+        const index = start + offset;
         const track = trackOf(item.trackId);
         return (
           <QueueRow
@@ -279,6 +294,7 @@ export function QueuePanel() {
         />
       )}
       <div
+        ref={scrollBox}
         className="min-h-0 flex-1 overflow-y-auto p-2"
         data-queue-content=""
         onDragOver={onDragOver}
@@ -298,7 +314,12 @@ export function QueuePanel() {
               items={inQueue ? queueRowIds : shownItems.map((item) => item.id)}
               strategy={verticalListSortingStrategy}
             >
-              <div className="flex flex-col gap-1">{rows}</div>
+              <div
+                className="flex flex-col gap-1"
+                style={{ paddingTop: shownRows.padTop, paddingBottom: shownRows.padBottom }}
+              >
+                {rows}
+              </div>
             </SortableContext>
           </DndContext>
         )}

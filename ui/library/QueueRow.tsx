@@ -76,12 +76,16 @@ function LabelField({ label, onDone }: { label: string; onDone: (text: string | 
   );
 }
 
+/** Every queue and playlist row is this high, so a long list draws only the rows in view. */
+export const QUEUE_ROW_HEIGHT = 52;
+
 export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
   const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
     id: props.rowId,
   });
   const [editing, setEditing] = useState(false);
   const style: CSSProperties = {
+    height: QUEUE_ROW_HEIGHT,
     transform: CSS.Transform.toString(transform),
     transition,
     opacity: isDragging ? 0.5 : 1,

@@ -7,6 +7,7 @@ import type { AudioMetadata } from "../bridge/host";
 import { getAudioMetadata, scanAudioFolder } from "../bridge/host";
 import { persistUserAudio } from "../bridge/userAudio";
 import { isAudioFile } from "../lib/helpers";
+import { classifyMediaReference } from "../lib/mediaReference";
 import type { Track } from "../state/library";
 import { useLibrary } from "../state/library";
 import { storeCover, storeCoverDataUrl } from "./coverStore";
@@ -78,7 +79,18 @@ export function titleFromFileName(name: string): string {
   return dot > 0 && dot < name.length - 1 ? name.slice(0, dot) : name;
 }
 
-/** The track of a host record at `position` of its batch; the cover becomes a stored thumbnail. */
+/**
+ * A host record's cover as a track keeps it: the scan names a thumbnail file the host wrote,
+ * the single-file reader gives the picture itself, which becomes a stored thumbnail here.
+ */
+async function coverOfRecord(coverArt: string | null): Promise<string | undefined> {
+  if (!coverArt) return undefined;
+  if (classifyMediaReference(coverArt) === "data") return storeCoverDataUrl(coverArt);
+  const { convertFileSrc } = await import("../runtime/core");
+  return convertFileSrc(coverArt);
+}
+
+/** The track of a host record at `position` of its batch. */
 export async function trackFromMetadata(
   record: AudioMetadata,
   position: number,
@@ -95,7 +107,7 @@ export async function trackFromMetadata(
     color: TRACK_COLORS[position % TRACK_COLORS.length],
     addedAt: now,
   };
-  const coverArt = await storeCoverDataUrl(record.cover_art);
+  const coverArt = await coverOfRecord(record.cover_art);
   if (coverArt) track.coverArt = coverArt;
   return track;
 }

@@ -1,10 +1,13 @@
 import { invoke } from "../runtime";
+import { flushStoredDocuments } from "../state/documentWrites";
 import { useDialog } from "./dialog";
 import { Icons } from "./icons";
 
-// The host ends the process without answering; a failed call leaves the window open.
+// The host ends the process without answering; a failed call leaves the window open. The
+// last change is stored before the quit is sent, so the two cannot race.
 function quit() {
   useDialog.getState().close();
+  flushStoredDocuments();
   invoke("force_exit").catch(() => {});
 }
 

@@ -8,7 +8,7 @@ import {
   nextCueNameAndColor,
   type Loop,
 } from "./cues";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 type CuesModule = typeof import("./cues");
 
@@ -17,7 +17,7 @@ async function loadCues(): Promise<CuesModule> {
   return loadWithDocuments(() => import("./cues"));
 }
 
-const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-cues-v2") ?? "null");
+const storedDocument = () => JSON.parse(storedDocumentText("zelvano-cues-v2") ?? "null");
 
 let cues: CuesModule;
 const state = () => cues.useCues.getState();
@@ -179,7 +179,7 @@ describe("loops and the stored document", () => {
     state().setCurrentTrackId("t1");
     state().addCue("t1", { time: 1.5, ...hotCueNameAndColor(1) });
     const cueId = cuesOf("t1")![0]!.id;
-    expect(localStorage.getItem("zelvano-cues-v2")).toBe(
+    expect(storedDocumentText("zelvano-cues-v2")).toBe(
       `{"state":{"currentTrackId":"t1","cuesByTrack":{"t1":[{"id":"${cueId}","time":1.5,` +
         `"name":"Cue 1","color":"#3B82F6"}]},"loopsByTrack":{}},"version":0}`,
     );

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { backUpDocument, canBackUpDocuments } from "./documentBackups";
 import { createDefaultPad, createDefaultPads } from "./padRecords";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText, writeWaitingDocuments } from "./testing";
 
 // The host's file access does not run here; what reaches it is what matters.
 vi.mock("./documentBackups", () => ({
@@ -76,14 +76,15 @@ describe.each(stores)("the %s store", (_, key, load) => {
       );
       store.setState({});
       store.setState({});
+      writeWaitingDocuments();
       expect(vi.mocked(backUpDocument).mock.calls).toEqual(backedUp ? [[key, stored]] : []);
       if (backedUp) {
         // Not replaced before it is saved aside; then the latest state is written.
-        expect(localStorage.getItem(key)).toBe(stored);
+        expect(storedDocumentText(key)).toBe(stored);
         backedUpNow();
-        await vi.waitFor(() => expect(localStorage.getItem(key)).not.toBe(stored));
+        await vi.waitFor(() => expect(storedDocumentText(key)).not.toBe(stored));
       }
-      expect(JSON.parse(localStorage.getItem(key)!)).toMatchObject({ version: 0 });
+      expect(JSON.parse(storedDocumentText(key)!)).toMatchObject({ version: 0 });
     },
   );
 });
@@ -271,6 +272,6 @@ describe("damage below the top level takes the default of the damaged element on
     check(store.getState() as Record<string, unknown>);
     // The first write of the store, which used to throw and keep the page from starting.
     expect(() => store.setState({})).not.toThrow();
-    expect(JSON.parse(localStorage.getItem(key)!).version).toBe(0);
+    expect(JSON.parse(storedDocumentText(key)!).version).toBe(0);
   });
 });

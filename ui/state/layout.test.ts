@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 const key = "zelvano-layout-v2";
 
@@ -13,7 +13,7 @@ describe("the layout store", () => {
   it("starts from the defaults and writes its whole state at every change", async () => {
     const { useLayout } = await loadLayout();
     useLayout.getState().setTopPlayerHeight(264);
-    expect(localStorage.getItem(key)).toBe(
+    expect(storedDocumentText(key)).toBe(
       '{"state":{"leftCollapsed":false,"rightCollapsed":false,"leftWidth":96,' +
         '"rightWidth":360,"topPlayerHeight":264},"version":0}',
     );
@@ -38,7 +38,7 @@ describe("the layout store", () => {
     const { useLayout } = await loadLayout();
     useLayout.getState()[action](9999);
     expect(useLayout.getState()[field]).toBe(9999);
-    expect(JSON.parse(localStorage.getItem(key)!).state[field]).toBe(9999);
+    expect(JSON.parse(storedDocumentText(key)!).state[field]).toBe(9999);
   });
 
   it("keeps the navigation width set from outside across a restart", async () => {

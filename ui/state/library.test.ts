@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "./library";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 type LibraryModule = typeof import("./library");
 
@@ -9,7 +9,7 @@ async function loadLibrary(): Promise<LibraryModule> {
   return loadWithDocuments(() => import("./library"));
 }
 
-const storedText = () => localStorage.getItem("zelvano-library-v2");
+const storedText = () => storedDocumentText("zelvano-library-v2");
 
 const track = (id: string, extra: Partial<Track> = {}): Track => ({
   id,

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { MidiBinding } from "./midi";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 const key = "zelvano-midi-v2";
 
@@ -35,7 +35,7 @@ describe("the MIDI store", () => {
     });
     store.getState().setLearnTarget("stop");
     store.getState().setLastEvent({ kind: "cc", number: 7, channel: 0, value: 64, device: "X" });
-    expect(localStorage.getItem(key)).toBe(
+    expect(storedDocumentText(key)).toBe(
       '{"state":{"bindings":[],"enabled":true,"presets":[]},"version":0}',
     );
   });
@@ -45,7 +45,7 @@ describe("the MIDI store", () => {
     store.getState().setEnabled(false);
     localStorage.removeItem(key);
     store.getState().setLastEvent({ kind: "note", number: 36, channel: 9, value: 0, device: "X" });
-    expect(JSON.parse(localStorage.getItem(key)!).state.enabled).toBe(false);
+    expect(JSON.parse(storedDocumentText(key)!).state.enabled).toBe(false);
   });
 
   it("comes back after a restart without the pending learn", async () => {
@@ -155,7 +155,7 @@ describe("presets", () => {
     localStorage.removeItem(key);
     store.getState().loadPreset("missing");
     expect(store.getState().bindings).toBe(bindings);
-    expect(localStorage.getItem(key)).not.toBeNull();
+    expect(storedDocumentText(key)).not.toBeNull();
   });
 
   it("may share a name, and delete by id", async () => {

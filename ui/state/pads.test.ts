@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createDefaultPads, type Pad, type UserPadSource } from "./padRecords";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 type PadsModule = typeof import("./pads");
 
@@ -9,7 +9,7 @@ async function loadPads(): Promise<PadsModule> {
   return loadWithDocuments(() => import("./pads"));
 }
 
-const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-pads-v3") ?? "null");
+const storedDocument = () => JSON.parse(storedDocumentText("zelvano-pads-v3") ?? "null");
 
 const userSource = (name: string, extra: Partial<UserPadSource> = {}): UserPadSource => ({
   kind: "user",
@@ -67,7 +67,7 @@ describe("defaults and the stored document", () => {
     }
     expect(state().banks[0]![0]!.settings).not.toBe(state().banks[1]![0]!.settings);
     expect(state()).toMatchObject({ bankMeta: {}, activeBank: 0, selectedPad: 0 });
-    expect(localStorage.getItem("zelvano-pads-v3")).toBeNull();
+    expect(storedDocumentText("zelvano-pads-v3")).toBeNull();
   });
 
   it("saves banks, bankMeta and activeBank as compact JSON, even when only the selection changes", () => {
@@ -78,7 +78,7 @@ describe("defaults and the stored document", () => {
     const bankText = `[${[...Array(16).keys()].map(padText).join(",")}]`;
 
     state().selectPad(3);
-    expect(localStorage.getItem("zelvano-pads-v3")).toBe(
+    expect(storedDocumentText("zelvano-pads-v3")).toBe(
       `{"state":{"banks":[${Array(4).fill(bankText).join(",")}],"bankMeta":{},"activeBank":0},"version":0}`,
     );
   });
@@ -226,7 +226,7 @@ describe("pad edits", () => {
     const before = state().banks;
     state().setPadSource(bank, padId, userSource("x"));
     expect(state().banks).toBe(before);
-    expect(localStorage.getItem("zelvano-pads-v3")).toBeNull();
+    expect(storedDocumentText("zelvano-pads-v3")).toBeNull();
   });
 
   it("lets a settings patch clear the end offset, which is then not saved", () => {

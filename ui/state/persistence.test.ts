@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFailingStorage, loadWithDocuments, quotaError } from "./testing";
+import {
+  installFailingStorage,
+  loadWithDocuments,
+  quotaError,
+  storedDocumentText,
+  writeWaitingDocuments,
+} from "./testing";
 
 type Persistence = typeof import("./persistence");
 
@@ -38,7 +44,7 @@ function createSample(persistence: Persistence, key = "sample-v1") {
   );
 }
 
-const stored = (key = "sample-v1") => localStorage.getItem(key);
+const stored = (key = "sample-v1") => storedDocumentText(key);
 
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.restoreAllMocks());
@@ -125,6 +131,7 @@ describe("a full storage", () => {
     const persistence = await loadPersistence();
     const store = createSample(persistence);
     store.getState().add("kick");
+    writeWaitingDocuments();
     const lastFitted = entries.get("sample-v1");
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const heard: string[] = [];
@@ -133,6 +140,7 @@ describe("a full storage", () => {
     full = true;
     store.getState().add("snare");
     store.getState().add("hat");
+    writeWaitingDocuments();
 
     expect(store.getState().items.map((item) => item.name)).toEqual(["kick", "snare", "hat"]);
     expect(entries.get("sample-v1")).toBe(lastFitted);
@@ -146,6 +154,7 @@ describe("a full storage", () => {
     const store = createSample(persistence);
     vi.spyOn(console, "warn").mockImplementation(() => {});
     store.getState().setVolume(0.2);
+    writeWaitingDocuments();
     const heard: string[] = [];
     persistence.onStorageFull((key) => heard.push(key));
     expect(heard).toEqual(["sample-v1"]);
@@ -166,16 +175,24 @@ describe("a full storage", () => {
     expect(persistence.changeStored("sample-v1", () => store.getState().add("hat"))).toBe(false);
     full = false;
     store.getState().setVolume(0.3);
+    writeWaitingDocuments();
     full = true;
     store.getState().setVolume(0.4);
+    writeWaitingDocuments();
     expect(heard).toEqual(["sample-v1", "sample-v1"]);
   });
 
-  it("lets other write failures reach the caller", async () => {
+  it("logs other write failures and keeps the change in memory", async () => {
     installFailingStorage(() => new DOMException("denied", "SecurityError"));
     const store = createSample(await loadPersistence());
-    expect(() => store.getState().setVolume(0.1)).toThrow("denied");
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    store.getState().setVolume(0.1);
+    writeWaitingDocuments();
     expect(store.getState().volume).toBe(0.1);
+    expect(error).toHaveBeenCalledWith(
+      'Could not store "sample-v1":',
+      expect.objectContaining({ message: "denied" }),
+    );
   });
 });
 
@@ -186,8 +203,8 @@ describe("the one-time storage reset", () => {
     const persistence = await loadPersistence();
     const store = createSample(persistence);
     persistence.resetStorageOnce();
-    expect(localStorage.getItem("old-pads-v2")).toBeNull();
-    expect(localStorage.getItem("zelvano-cleaned-v2")).toBe("true");
+    expect(storedDocumentText("old-pads-v2")).toBeNull();
+    expect(storedDocumentText("zelvano-cleaned-v2")).toBe("true");
     expect(store.getState().volume).toBe(0.4);
     expect(JSON.parse(stored()!).state.volume).toBe(0.4);
   });
@@ -198,6 +215,6 @@ describe("the one-time storage reset", () => {
     const persistence = await loadPersistence();
     createSample(persistence);
     persistence.resetStorageOnce();
-    expect(localStorage.getItem("old-pads-v2")).toBe("{}");
+    expect(storedDocumentText("old-pads-v2")).toBe("{}");
   });
 });

@@ -1,9 +1,11 @@
 // Stored documents: every persisted store keeps one compact {state, version} JSON document
-// under its key in local storage, read once at creation and rewritten after every set.
+// under its key in local storage, read once at creation and rewritten after a set that changed
+// a saved field (documentWrites decides when).
 
 import { create, type StateCreator, type StoreApi, type UseBoundStore } from "zustand";
 import { persist, type PersistStorage, type StorageValue } from "zustand/middleware";
 import { backUpDocument, canBackUpDocuments } from "./documentBackups";
+import { flushStoredDocument, savedFieldsChanged, writeAfterTask } from "./documentWrites";
 
 /** Marks that the one-time storage reset has run. */
 export const resetMarkerKey = "zelvano-cleaned-v2";
@@ -53,6 +55,7 @@ export function onStorageFull(listener: StorageFullListener): () => void {
 export function changeStored(key: string, change: () => void): boolean {
   const refusedBefore = refusedWrites.get(key) ?? 0;
   change();
+  flushStoredDocument(key);
   return (refusedWrites.get(key) ?? 0) === refusedBefore;
 }
 
@@ -132,7 +135,8 @@ export interface PersistedStoreOptions<S> {
   normalise?: (state: S) => S;
 }
 
-const persistedStores: Array<StoreApi<unknown>> = [];
+// Each persisted store's write of its current document, whatever changed.
+const writeBacks: Array<() => void> = [];
 
 function savedPart<S extends object>(state: S, options: PersistedStoreOptions<S>): Partial<S> {
   const saved: Partial<S> = {};
@@ -140,7 +144,45 @@ function savedPart<S extends object>(state: S, options: PersistedStoreOptions<S>
     options.savedFields ??
     (Object.keys(state) as Array<keyof S>).filter((key) => typeof state[key] !== "function");
   for (const field of fields) saved[field] = state[field];
-  return options.beforeWrite ? options.beforeWrite(saved) : saved;
+  return saved;
+}
+
+/** True when every saved field is the very value the stored state holds. */
+function isStoredAsIs(stored: unknown, saved: object): boolean {
+  if (typeof stored !== "object" || stored === null) return false;
+  const storedState = stored as Record<string, unknown>;
+  return Object.entries(saved).every(
+    ([field, value]) => field in storedState && Object.is(storedState[field], value),
+  );
+}
+
+/**
+ * The store's document storage with writes scheduled: only a set that replaced a saved field
+ * writes, once the task ends, with `beforeWrite` applied then.
+ */
+function scheduledStorage<S extends object>(options: PersistedStoreOptions<S>) {
+  const storage = createQuotaSafeStorage<Partial<S>>();
+  let lastSaved: Partial<S> | null = null;
+  const scheduled: PersistStorage<Partial<S>> = {
+    getItem: (key) => storage.getItem(key),
+    removeItem: (key) => storage.removeItem(key),
+    setItem(key, document) {
+      const saved = document.state;
+      if (!savedFieldsChanged(lastSaved, saved)) return;
+      lastSaved = saved;
+      writeAfterTask(key, () =>
+        storage.setItem(key, {
+          ...document,
+          state: options.beforeWrite ? options.beforeWrite(saved) : saved,
+        }),
+      );
+    },
+  };
+  /** Takes `saved` as what the document holds; null has the next set write whatever it is. */
+  const remember = (saved: Partial<S> | null) => {
+    lastSaved = saved;
+  };
+  return { storage: scheduled, remember };
 }
 
 function shapeOf(value: unknown): string {
@@ -164,25 +206,36 @@ export function layOverDefaults<S extends object>(stored: unknown, current: S): 
   return merged as S;
 }
 
-/** Creates a store that reads its document now and rewrites it after every set. */
+/** Creates a store that reads its document now and rewrites it when a saved field changes. */
 export function createPersistedStore<S extends object>(
   key: string,
   initializer: StateCreator<S>,
   options: PersistedStoreOptions<S> = {},
 ): UseBoundStore<StoreApi<S>> {
+  const { storage, remember } = scheduledStorage(options);
+  // Whether the stored document was taken as it stands; else the next set writes it anew.
+  let readAsStored = false;
   const store = create<S>()(
     persist(initializer as StateCreator<S, [], []>, {
       name: key,
       version: 0,
-      storage: createQuotaSafeStorage<Partial<S>>(),
+      storage,
       partialize: (state) => savedPart(state, options),
       merge: (stored, current) => {
         const merged = layOverDefaults(stored, current);
+        // Repairs are made again at every read, so they alone need no write.
+        readAsStored = isStoredAsIs(stored, savedPart(merged, options));
         return options.normalise ? options.normalise(merged) : merged;
       },
     }),
   );
-  persistedStores.push(store as StoreApi<unknown>);
+  // A document read as it stands is on disk already: only a later change of it is written.
+  remember(readAsStored ? savedPart(store.getState(), options) : null);
+  writeBacks.push(() => {
+    remember(null);
+    store.setState({});
+    flushStoredDocument(key);
+  });
   return store;
 }
 
@@ -196,5 +249,5 @@ export function resetStorageOnce(): void {
   if (marker !== null && marker !== "") return;
   localStorage.clear();
   localStorage.setItem(resetMarkerKey, "true");
-  for (const store of persistedStores) store.setState({});
+  for (const writeBack of writeBacks) writeBack();
 }

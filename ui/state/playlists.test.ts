@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 type PlaylistsModule = typeof import("./playlists");
 
@@ -8,7 +8,7 @@ async function loadPlaylists(): Promise<PlaylistsModule> {
   return loadWithDocuments(() => import("./playlists"));
 }
 
-const storedText = () => localStorage.getItem("zelvano-playlists-v2");
+const storedText = () => storedDocumentText("zelvano-playlists-v2");
 
 let playlists: PlaylistsModule;
 const state = () => playlists.usePlaylists.getState();

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDefaultPads, type Pad } from "./padRecords";
 import type { SceneDraft } from "./scenes";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 type ScenesModule = typeof import("./scenes");
 
@@ -10,7 +10,7 @@ async function loadScenes(): Promise<ScenesModule> {
   return loadWithDocuments(() => import("./scenes"));
 }
 
-const storedDocument = () => JSON.parse(localStorage.getItem("zelvano-scenes-v2") ?? "null");
+const storedDocument = () => JSON.parse(storedDocumentText("zelvano-scenes-v2") ?? "null");
 
 const now = 1700000000000;
 const yearAgo = now - 365 * 24 * 3600 * 1000;
@@ -87,7 +87,7 @@ describe("creating scenes", () => {
 
   it("saves a scene made by the scenes view with its members in order", () => {
     state().createScene({ id: "scene-9", ...draft({ pads: [], banks: [] }) });
-    expect(localStorage.getItem("zelvano-scenes-v2")).toBe(
+    expect(storedDocumentText("zelvano-scenes-v2")).toBe(
       '{"state":{"scenes":[{"id":"scene-9","name":"Custom Scene","description":"User-created scene",' +
         '"icon":"✨","color":"#3B82F6","category":"Custom","pads":[],"banks":[],' +
         `"bankMeta":{"0":{"name":"Main"}},"tracks":[],"shortcuts":{},"createdAt":${now}}],` +

@@ -1,6 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import type { MusicEffectControls } from "./settings";
-import { installFailingStorage, loadWithDocuments } from "./testing";
+import {
+  installFailingStorage,
+  loadWithDocuments,
+  storedDocumentText,
+  writeWaitingDocuments,
+} from "./testing";
 
 const key = "zelvano-settings-v2";
 
@@ -9,7 +14,7 @@ async function loadSettings() {
   return loadWithDocuments(() => import("./settings"));
 }
 
-const storedDocument = () => JSON.parse(localStorage.getItem(key)!);
+const storedDocument = () => JSON.parse(storedDocumentText(key)!);
 
 type FakePlayer = { [K in keyof MusicEffectControls]: Mock<MusicEffectControls[K]> };
 
@@ -31,9 +36,9 @@ afterEach(() => {
 describe("the settings record", () => {
   it("starts from the defaults and writes them all, in order, at its first change", async () => {
     const { useSettings } = await loadSettings();
-    expect(localStorage.getItem(key)).toBeNull();
+    expect(storedDocumentText(key)).toBeNull();
     useSettings.getState().set("hasSeenWelcome", false);
-    expect(localStorage.getItem(key)).toBe(
+    expect(storedDocumentText(key)).toBe(
       '{"state":{"masterVolume":0.85,"musicVolume":0.85,"sfxVolume":1,"monitorVolume":0,' +
         '"duckAmount":0.3,"duckAttack":0.05,"duckRelease":0.4,"autoNext":true,' +
         '"transitionMode":"none","transitionDuration":2,"visualizer":"spectrum",' +
@@ -150,7 +155,7 @@ describe("set", () => {
   it("leaves the field and the document as they were when the player call fails", async () => {
     const { forwardEffectsTo, useSettings } = await loadSettings();
     useSettings.getState().set("effectBeat", 1);
-    const before = localStorage.getItem(key);
+    const before = storedDocumentText(key);
     const player = fakePlayer();
     player.setEffectBeat.mockImplementation(() => {
       throw new Error("no audio context");
@@ -158,7 +163,7 @@ describe("set", () => {
     forwardEffectsTo(player);
     expect(() => useSettings.getState().set("effectBeat", 2)).toThrow("no audio context");
     expect(useSettings.getState().effectBeat).toBe(1);
-    expect(localStorage.getItem(key)).toBe(before);
+    expect(storedDocumentText(key)).toBe(before);
   });
 
   it("forwards nothing while reading the stored document", async () => {
@@ -176,6 +181,7 @@ describe("set", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const { useSettings } = await loadSettings();
     useSettings.getState().set("sfxVolume", 0.2);
+    writeWaitingDocuments();
     expect(useSettings.getState().sfxVolume).toBe(0.2);
     expect(entries.has(key)).toBe(false);
     expect(warn).toHaveBeenCalledWith(`Storage quota exceeded for "${key}"`);

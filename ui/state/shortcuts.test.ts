@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { loadWithDocuments } from "./testing";
+import { loadWithDocuments, storedDocumentText } from "./testing";
 
 const key = "zelvano-shortcuts-v2";
 
@@ -44,7 +44,7 @@ describe("the shortcut bindings", () => {
     expect(store.getState().bindings).toEqual(defaultBindings);
     expect(store.getState().learnTarget).toBeNull();
     store.getState().setLearnTarget(null);
-    expect(localStorage.getItem(key)).toBe(
+    expect(storedDocumentText(key)).toBe(
       `{"state":{"bindings":${JSON.stringify(defaultBindings)},"learnTarget":null},"version":0}`,
     );
   });

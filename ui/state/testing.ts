@@ -11,6 +11,8 @@ export async function loadWithDocuments<M>(
   importModule: () => Promise<M>,
   documents: Record<string, unknown> = {},
 ): Promise<M> {
+  // The page before goes away first, writing what waited.
+  writeWaitingDocuments();
   vi.resetModules();
   for (const [key, document] of Object.entries(documents)) {
     localStorage.setItem(key, typeof document === "string" ? document : JSON.stringify(document));
@@ -45,4 +47,15 @@ export function installFailingStorage(
     },
   });
   return entries;
+}
+
+/** Makes the document writes that wait for the task's end now, as a page that hides does. */
+export function writeWaitingDocuments(): void {
+  window.dispatchEvent(new Event("pagehide"));
+}
+
+/** A stored document's text, once the writes waiting for the task's end have been made. */
+export function storedDocumentText(key: string): string | null {
+  writeWaitingDocuments();
+  return localStorage.getItem(key);
 }

@@ -1,4 +1,5 @@
 import { process, type updater } from "../../runtime";
+import { flushStoredDocuments } from "../../state/documentWrites";
 import { Button } from "../controls/Button";
 import { useDialog } from "../dialog";
 import { Icons } from "../icons";
@@ -65,7 +66,10 @@ function Ready() {
       <p className="text-sm text-slate-400">The new version has been installed successfully.</p>
       <Button
         className="h-11 w-full bg-success font-bold text-white uppercase hover:bg-success/90"
-        onClick={() => void process.relaunch()}
+        onClick={() => {
+          flushStoredDocuments();
+          void process.relaunch();
+        }}
       >
         Restart App Now
       </Button>
