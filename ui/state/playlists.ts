@@ -255,5 +255,5 @@ export const usePlaylists = createPersistedStore<PlaylistsState>(
 
     clearQueue: () => set({ queue: [], queueIndex: -1 }),
   }),
-  { normalise: normalisePlaylists },
+  { normalise: normalisePlaylists, resetAtStart: ["isPlaying"] },
 );
