@@ -6,7 +6,7 @@ import { loadWithDocuments } from "./testing";
 // The host's file access does not run here; what reaches it is what matters.
 vi.mock("./documentBackups", () => ({
   canBackUpDocuments: vi.fn(() => true),
-  backUpDocument: vi.fn(async () => {}),
+  backUpDocument: vi.fn(async () => true),
 }));
 
 interface StoreUnderTest {
@@ -46,7 +46,7 @@ function everyMemberMistyped(defaults: object) {
 
 beforeEach(() => {
   localStorage.clear();
-  vi.mocked(backUpDocument).mockReset().mockResolvedValue();
+  vi.mocked(backUpDocument).mockReset().mockResolvedValue(true);
   vi.mocked(canBackUpDocuments).mockReturnValue(true);
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
@@ -70,7 +70,7 @@ describe.each(stores)("the %s store", (_, key, load) => {
       localStorage.clear();
       let backedUpNow = () => {};
       vi.mocked(backUpDocument).mockImplementation(
-        () => new Promise<void>((done) => (backedUpNow = done)),
+        () => new Promise<boolean>((done) => (backedUpNow = () => done(true))),
       );
       const store = await loadWithDocuments(load, { [key]: stored });
       expect(dataOf(store.getState())).toEqual(defaults);

@@ -224,8 +224,10 @@ export function repairSettings<S extends Settings>(state: S): S {
   return repaired as S;
 }
 
+export const settingsStorageKey = "zelvano-settings-v2";
+
 export const useSettings = createPersistedStore<SettingsState>(
-  "zelvano-settings-v2",
+  settingsStorageKey,
   (setState) => ({
     ...DEFAULT_SETTINGS,
     audioOutputs: { ...DEFAULT_SETTINGS.audioOutputs },
