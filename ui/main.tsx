@@ -3,6 +3,7 @@ import { resetStorageOnce } from "./state";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./shell/App";
+import { AppErrorBoundary } from "./shell/AppErrorBoundary";
 import { showStorageFullNotices } from "./shell/storageFullNotice";
 
 // Every store has read its document by now; the reset must run before the first render.
@@ -14,6 +15,8 @@ const root = document.getElementById("root");
 if (!root) throw new Error("index.html has no #root element");
 createRoot(root).render(
   <StrictMode>
-    <App />
+    <AppErrorBoundary>
+      <App />
+    </AppErrorBoundary>
   </StrictMode>,
 );

@@ -126,19 +126,22 @@ describe("damaged stored documents", () => {
     assert.equal(userMediaEntries(host).length, copiesInDefaultScene);
     assert.deepEqual(errors, []);
 
-    // The settings text that could not be read is in the app data folder, once.
+    // The settings text that could not be read and the scenes that were repaired are in the
+    // app data folder, once each, though the page loaded twice.
     const backups = join(host.appDataDir, "backups");
     const saved = await eventually(() => {
       try {
-        const names = readdirSync(backups);
-        return names.length > 0 && names;
+        const names = readdirSync(backups).sort();
+        return names.length > 1 && names;
       } catch {
         return null;
       }
-    }, "the saved document");
-    assert.equal(saved.length, 1);
-    assert.match(saved[0], /^zelvano-settings-v2-\d{4}-\d\d-\d\dT[\d-]+Z\.json$/);
-    assert.equal(readFileSync(join(backups, saved[0]), "utf8"), storage["zelvano-settings-v2"]);
+    }, "the saved documents");
+    assert.equal(saved.length, 2);
+    assert.match(saved[0], /^zelvano-scenes-v2-\d{4}-\d\d-\d\dT[\d-]+Z\.json$/);
+    assert.match(saved[1], /^zelvano-settings-v2-\d{4}-\d\d-\d\dT[\d-]+Z\.json$/);
+    assert.equal(readFileSync(join(backups, saved[0]), "utf8"), storage["zelvano-scenes-v2"]);
+    assert.equal(readFileSync(join(backups, saved[1]), "utf8"), storage["zelvano-settings-v2"]);
   });
 });
 

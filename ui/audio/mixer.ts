@@ -11,6 +11,13 @@ const BUS_SMOOTHING = 0.7;
 const REVERB_SECONDS = 2;
 const REVERB_DECAY = 2.5;
 
+// A bus volume is a gain factor 0..1; a value outside (or NaN) would make the param throw or
+// play phase-inverted and louder, so it is held to the range or left as it was.
+function setBusVolume(param: AudioParam, volume: number): void {
+  if (Number.isNaN(volume)) return;
+  param.value = Math.min(1, Math.max(0, volume));
+}
+
 export interface MixerBuses {
   /** Where pad voices send their dry signal: the pad bus input. */
   dryGain: GainNode;
@@ -145,15 +152,15 @@ export class Mixer {
   }
 
   setMasterVolume(volume: number): void {
-    this.build().masterGain.gain.value = volume;
+    setBusVolume(this.build().masterGain.gain, volume);
   }
 
   setMusicVolume(volume: number): void {
-    this.build().musicGain.gain.value = volume;
+    setBusVolume(this.build().musicGain.gain, volume);
   }
 
   setSfxBusVolume(volume: number): void {
-    this.build().sfxGain.gain.value = volume;
+    setBusVolume(this.build().sfxGain.gain, volume);
   }
 
   /** The music bus input, built on demand: the music player connects its chain here. */

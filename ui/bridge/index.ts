@@ -3,4 +3,4 @@
 
 export { getAudioMetadata, getHostApi, isHostRuntime, scanAudioFolder } from "./host";
 export type { AudioMetadata, HostApi } from "./host";
-export { persistUserAudio, userMediaFileName, userMediaFolder } from "./userAudio";
+export { copyUserAudio, persistUserAudio, userMediaFileName, userMediaFolder } from "./userAudio";

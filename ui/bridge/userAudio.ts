@@ -48,6 +48,15 @@ async function copyIntoUserMedia(file: File): Promise<MediaReference> {
 }
 
 /**
+ * Inside the host the asset URL of a new copy in `user_media`, rejecting when no copy could be
+ * made (a blob: URL would die with the page); outside it a blob: URL, all a browser can keep.
+ */
+export async function copyUserAudio(file: File): Promise<MediaReference> {
+  if (!isHostRuntime) return URL.createObjectURL(file);
+  return copyIntoUserMedia(file);
+}
+
+/**
  * A lasting reference to the file: inside the host the asset URL of a new copy in
  * `user_media`; outside it, or when copying fails, a blob: URL that lives while the page does.
  * Never rejects.

@@ -194,7 +194,13 @@ describe("preset files", () => {
     ).toBe(true);
     expect(parsePresetFile(text)).toEqual(good);
     expect(presetFileText([])).toBe('{\n  "version": 1,\n  "bindings": []\n}');
-    expect(parsePresetFile(JSON.stringify({ version: 2, bindings: good }))).toEqual(good);
+    expect(parsePresetFile(JSON.stringify({ bindings: good }))).toEqual(good);
+  });
+
+  it.each([2, 99, "1"])("refuses a file of version %j, naming it", (version) => {
+    expect(() => parsePresetFile(JSON.stringify({ version, bindings: good }))).toThrow(
+      `Invalid preset format. Version ${JSON.stringify(version)} is not supported.`,
+    );
   });
 
   it.each([

@@ -74,6 +74,10 @@ export function parsePresetFile(text: string): MidiBinding[] {
   ) {
     throw new Error(INVALID_PRESET);
   }
+  const { version } = document as { version?: unknown };
+  if (version !== undefined && version !== PRESET_FILE_VERSION) {
+    throw new Error(`${INVALID_PRESET} Version ${JSON.stringify(version)} is not supported.`);
+  }
   const list = (document as { bindings: unknown[] }).bindings;
   const controls = new Set<string>();
   const actions = new Set<string>();

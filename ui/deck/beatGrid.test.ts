@@ -51,9 +51,14 @@ describe("forEachBeat", () => {
     expect(beats.filter(([, isBar]) => isBar).map(([time]) => time)).toEqual([0, 2, 4]);
   });
 
-  it("draws nothing without a tempo", () => {
+  it.each([
+    ["no tempo", 0, 0, 10],
+    ["a tempo of 1e9 over a whole track", 1e9, 0, 600],
+    ["a tempo of 1e300", 1e300, 0, 600],
+    ["a beat grid offset far beyond the window", 120, -1e300, 10],
+  ])("draws nothing with %s", (_, bpm, offset, end) => {
     let count = 0;
-    forEachBeat(0, 10, 0, 0, () => count++);
+    forEachBeat(0, end, bpm, offset, () => count++);
     expect(count).toBe(0);
   });
 });

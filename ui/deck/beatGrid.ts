@@ -35,9 +35,13 @@ export interface GridBeat {
   bar: number;
 }
 
+/** More beat lines than a view has pixels: such a grid is not drawn. */
+export const MAX_GRID_BEATS = 4096;
+
 /**
  * Calls `visit` for each beat from `start` to `end` seconds that is not before 0, in order;
- * no allocation, so the zoom view can run it every frame.
+ * no allocation, so the zoom view can run it every frame. A span holding more than
+ * `MAX_GRID_BEATS` beats visits none, whatever tempo reached it.
  */
 export function forEachBeat(
   start: number,
@@ -48,8 +52,12 @@ export function forEachBeat(
 ): void {
   if (!(bpm > 0)) return;
   const beat = 60 / bpm;
+  const first = Math.floor((start - offset) / beat);
   const last = Math.ceil((end - offset) / beat);
-  for (let i = Math.floor((start - offset) / beat); i <= last; i++) {
+  // Beat numbers past 2^53 no longer step by one: such a grid is as undrawable as a dense one.
+  if (!Number.isSafeInteger(first) || !Number.isSafeInteger(last)) return;
+  if (last - first > MAX_GRID_BEATS) return;
+  for (let i = first; i <= last; i++) {
     const time = offset + i * beat;
     if (time < 0) continue;
     const isBar = ((i % 4) + 4) % 4 === 0;

@@ -1,4 +1,5 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { persistUserAudio } from "../bridge/userAudio";
 import type { AudioMetadata } from "../bridge/host";
 import { useLibrary, type Track } from "../state/library";
 import {
@@ -9,6 +10,11 @@ import {
   trackFromMetadata,
   type ImportProgress,
 } from "./libraryImport";
+
+vi.mock("../bridge/userAudio", async (original) => ({
+  ...(await original<typeof import("../bridge/userAudio")>()),
+  persistUserAudio: vi.fn(async () => "asset://localhost/copy"),
+}));
 
 const track = (id: string): Track => ({
   id,
@@ -108,6 +114,26 @@ describe("page imports", () => {
     );
     expect(result).toBeNull();
     expect(progress).toEqual([]);
+    expect(useLibrary.getState().tracks).toEqual([]);
+  });
+});
+
+describe("page files that hold no playable audio", () => {
+  beforeEach(() => {
+    useLibrary.setState({ tracks: [] });
+    vi.mocked(persistUserAudio).mockClear();
+  });
+
+  it.each([
+    ["noise named .mp3", new File([crypto.getRandomValues(new Uint8Array(65536))], "noise.mp3")],
+    ["an empty .wav", new File([], "empty.wav")],
+  ])("refuses %s, says so, and copies nothing", async (_, file) => {
+    const result = await importPageFiles([file]);
+    expect(result).toEqual({
+      tracks: [],
+      failure: `${file.name} holds no audio that can be played`,
+    });
+    expect(persistUserAudio).not.toHaveBeenCalled();
     expect(useLibrary.getState().tracks).toEqual([]);
   });
 });

@@ -126,7 +126,8 @@ export async function probeAudioDuration(file: Blob): Promise<number> {
   } catch {
     return 0;
   } finally {
-    if (context instanceof AudioContext) await context.close().catch(() => {});
+    // Only a live context holds a device to give back; an offline one has no close.
+    if (context && "close" in context) await (context as AudioContext).close().catch(() => {});
   }
 }
 
@@ -156,10 +157,14 @@ export async function readAudioTags(file: Blob): Promise<AudioTags> {
   }
 }
 
-/** One page file as a track: a lasting copy, its length, and its tags over the starting texts. */
+/**
+ * One page file as a track: its length, a lasting copy, and its tags over the starting texts.
+ * A file that does not decode to any sound is refused before anything is copied.
+ */
 async function trackFromPageFile(file: File): Promise<Track> {
-  const url = await persistUserAudio(file);
   const durationSec = await probeAudioDuration(file);
+  if (!(durationSec > 0)) throw new Error(`${file.name} holds no audio that can be played`);
+  const url = await persistUserAudio(file);
   const tags = await readAudioTags(file);
   const now = Date.now();
   const track: Track = {

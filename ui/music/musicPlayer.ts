@@ -807,10 +807,13 @@ export class MusicPlayer {
   }
 
   setEffectDepth(depth: number): void {
+    // Effect times and depths end up in audio params, which refuse what is not finite.
+    if (!Number.isFinite(depth)) return;
     this.effects.setDepth(depth);
   }
 
   setEffectBeat(beat: number): void {
+    if (!Number.isFinite(beat) || beat <= 0) return;
     this.effects.setBeat(beat);
   }
 

@@ -55,6 +55,7 @@ export function PadBoard() {
       selectPad(assigned);
       setEditorSlot(assigned);
     });
+    if (result.failed.length > 0) reportNotCopied(result.failed);
     if (result.slots.length === 0 && result.unassigned === 0) return;
     setLoadTarget(null);
     if (result.unassigned > 0) reportUnassigned(result.unassigned);
@@ -194,6 +195,22 @@ export function PadBoard() {
       )}
     </div>
   );
+}
+
+function reportNotCopied(failed: Array<{ name: string; reason: string }>): void {
+  const { show, close } = useDialog.getState();
+  show({
+    title: "A file could not be kept",
+    description: `${failed.map(({ name, reason }) => `${name}: ${reason}`).join("; ")}. Its copy into the app data folder failed, so the pad was left as it was.`,
+    size: "sm",
+    content: (
+      <div className="flex justify-end">
+        <Button variant="primary" onClick={close}>
+          OK
+        </Button>
+      </div>
+    ),
+  });
 }
 
 function reportUnassigned(count: number): void {

@@ -1,14 +1,15 @@
 // Audio files dropped or chosen for pads: each copied where it lasts and made the pad's clip.
 
-import { persistUserAudio } from "../bridge";
+import { copyUserAudio } from "../bridge";
 import { isAudioFile } from "../lib/helpers";
 import { activeBankPads, usePads } from "../state/pads";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";
 
 /**
+/**
  * Copies one audio file into the pad at a slot of `bank` (the active one when left out); false
- * when it did not.
+ * when it did not. A copy that fails rejects and leaves the pad as it was.
  */
 export async function assignFileToPad(
   slot: number,
@@ -17,7 +18,7 @@ export async function assignFileToPad(
 ): Promise<boolean> {
   if (!isAudioFile(file.name)) return false;
   if (!usePads.getState().banks[bank]?.[slot]) return false;
-  const reference = await persistUserAudio(file);
+  const reference = await copyUserAudio(file);
   // The copy took a while: the pad is looked up again in the bank it was meant for.
   const state = usePads.getState();
   const pad = state.banks[bank]?.[slot];
@@ -46,6 +47,8 @@ export interface AssignmentResult {
   slots: number[];
   /** Audio files left over when the bank ran out of slots. */
   unassigned: number;
+  /** Files that could not be copied, with the reason; their pads were left as they were. */
+  failed: Array<{ name: string; reason: string }>;
 }
 
 /**
@@ -61,15 +64,25 @@ export async function assignFilesToPads(
   onAssigned?: (slot: number) => void,
 ): Promise<AssignmentResult> {
   const audio = files.filter((file) => isAudioFile(file.name));
-  if (audio.length === 0) return { slots: [], unassigned: 0 };
+  if (audio.length === 0) return { slots: [], unassigned: 0, failed: [] };
   const bank = usePads.getState().activeBank;
   const empty = activeBankPads(usePads.getState()).map((pad) => pad.source.kind === "empty");
   const plan = planSlots(empty, audio.length, first);
   const slots: number[] = [];
+  const failed: AssignmentResult["failed"] = [];
   for (const [index, slot] of plan.slots.entries()) {
-    if (!(await assignFileToPad(slot, audio[index]!, bank))) continue;
+    const file = audio[index]!;
+    try {
+      if (!(await assignFileToPad(slot, file, bank))) continue;
+    } catch (error) {
+      failed.push({
+        name: file.name,
+        reason: error instanceof Error ? error.message : String(error),
+      });
+      continue;
+    }
     slots.push(slot);
     if (usePads.getState().activeBank === bank) onAssigned?.(slot);
   }
-  return { slots, unassigned: plan.unassigned };
+  return { slots, unassigned: plan.unassigned, failed };
 }

@@ -41,7 +41,10 @@ describe("loading a scene", () => {
       Array.from({ length: 16 }, (_, id) => `2-${id}`),
     );
     expect(stopAll).not.toHaveBeenCalled();
-    expect(usePads.getState().banks[2]!.map((pad) => pad.id)).toEqual([4]);
+    // The scene's one pad, then default pads under the free ids make up a whole bank.
+    expect(usePads.getState().banks[2]!.map((pad) => pad.id)).toEqual([
+      4, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+    ]);
     expect(usePads.getState().bankMeta[2]).toEqual({ name: "Intro" });
     expect(useScenes.getState().activeSceneId).toBe("s1");
   });

@@ -282,11 +282,13 @@ describe("shapes a scene file may hold", () => {
           note: "extra",
         },
         {
-          id: "x",
+          // "x" renumbered to the lowest id no other pad holds.
+          id: 0,
           source: { kind: "user", name: "a", dataUrl: "", origin: "tour" },
           settings: { ...DEFAULT_PAD_SETTINGS, pan: 0.5, gain: 2 },
           label: "Pad 02",
           color: "#3B82F6",
+          icon: "•",
           mode: "one_shot",
         },
         scene.pads[2],

@@ -3,10 +3,21 @@
 // defaults, so one bad file cannot break the scenes and pads views at every start. Every other
 // member, known or not, is carried through as the file has it, in the file's order.
 
-import { DEFAULT_PAD_COLOR, defaultPadLabel, type Bank, type Pad } from "../state/padRecords";
+import {
+  DEFAULT_PAD_COLOR,
+  DEFAULT_PAD_ICON,
+  defaultPadLabel,
+  type Bank,
+  type Pad,
+} from "../state/padRecords";
 import type { SceneDraft } from "../state/scenes";
-import { isRecord, textOr, type JsonRecord } from "../state/storedShapes";
-import { padModeOr, storedBankMeta, storedPadSettings } from "../state/storedPads";
+import { isHexColor, isRecord, textOr, type JsonRecord } from "../state/storedShapes";
+import {
+  padModeOr,
+  storedBankMeta,
+  storedPadSettings,
+  withUniquePadIds,
+} from "../state/storedPads";
 
 /** A scene record without a name of its own is called this. */
 const unnamedScene = "Untitled Scene";
@@ -23,6 +34,7 @@ function padFromFile(value: unknown, position: number, where: string): Pad {
     ...value,
     label: textOr(value.label, defaultPadLabel(labelId)),
     color: textOr(value.color, DEFAULT_PAD_COLOR),
+    icon: textOr(value.icon, DEFAULT_PAD_ICON),
     mode: padModeOr(value.mode),
     settings: storedPadSettings(value.settings),
   } as unknown as Pad;
@@ -30,7 +42,8 @@ function padFromFile(value: unknown, position: number, where: string): Pad {
 
 function padsFromFile(value: unknown, where: string): Pad[] {
   if (!Array.isArray(value)) throw new Error(`${where} is not a list of pads`);
-  return value.map((pad, position) => padFromFile(pad, position, where));
+  // Ids as the file gives them ("x", missing, repeated) would let one edit reach two pads.
+  return withUniquePadIds(value.map((pad, position) => padFromFile(pad, position, where)));
 }
 
 /**
@@ -45,6 +58,9 @@ export function sceneFromFile(value: unknown): SceneDraft {
     name: textOr(value.name, unnamedScene),
     description: textOr(value.description, ""),
     category: textOr(value.category, ""),
+    icon: textOr(value.icon, ""),
+    // The colour reaches inline styles: only a colour passes.
+    color: isHexColor(value.color) ? value.color : "",
     pads: padsFromFile(value.pads, "pads"),
   };
   if (value.banks !== undefined && value.banks !== null) {

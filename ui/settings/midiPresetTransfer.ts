@@ -7,7 +7,12 @@ import {
   presetFileText,
 } from "../control/midiPresetFile";
 import { dialog, fs } from "../runtime";
-import { useMidi } from "../state/midi";
+import { midiStorageKey, useMidi } from "../state/midi";
+import { changeStored } from "../state/persistence";
+
+/** What an import says when the bindings did not fit in storage and were taken back. */
+export const PRESET_NOT_STORED =
+  "Storage is full: the preset could not be saved, so the previous bindings were kept.";
 
 export type TransferOutcome =
   { kind: "cancelled" } | { kind: "done"; message: string } | { kind: "failed"; message: string };
@@ -37,7 +42,13 @@ export async function importPreset(): Promise<TransferOutcome> {
     const path = await dialog.open({ filters: [PRESET_FILTER], multiple: false });
     if (!path) return { kind: "cancelled" };
     const bindings = parsePresetFile(await fs.readTextFile(path));
-    useMidi.getState().setAllBindings(bindings);
+    const previous = useMidi.getState().bindings;
+    const { setAllBindings } = useMidi.getState();
+    // Bindings a restart would not find are not taken: the mapping in use stays as stored.
+    if (!changeStored(midiStorageKey, () => setAllBindings(bindings))) {
+      setAllBindings(previous);
+      return { kind: "failed", message: PRESET_NOT_STORED };
+    }
     return { kind: "done", message: `Loaded ${bindings.length} bindings.` };
   } catch (error) {
     console.error("MIDI preset import failed:", error);

@@ -6,7 +6,10 @@ import { sfxEngine } from "../pads/sfxEngine";
 import { importDefaultScene } from "../scenes";
 import { draggedLeftWidth, useLayout } from "../state/layout";
 import { backFillBanks, usePads } from "../state/pads";
-import { useSettings } from "../state/settings";
+import { fromDocument } from "../state/documentFailures";
+import { playlistsStorageKey } from "../state/playlists";
+import { padsStorageKey } from "../state/pads";
+import { settingsStorageKey, useSettings } from "../state/settings";
 import { useView } from "../state/view";
 import { listenForCloseRequests } from "./closeRequests";
 import { ResizeHandle } from "./controls/ResizeHandle";
@@ -68,7 +71,9 @@ export function App() {
 
   // Applied within the commit, so nothing reads or paints the page in the previous theme.
   useLayoutEffect(() => {
-    applyTheme({ themeColor, customThemeColor, colorMode, monochromeBackgrounds });
+    fromDocument(settingsStorageKey, () =>
+      applyTheme({ themeColor, customThemeColor, colorMode, monochromeBackgrounds }),
+    );
   }, [themeColor, customThemeColor, colorMode, monochromeBackgrounds]);
 
   useEffect(() => {
@@ -100,14 +105,16 @@ export function App() {
   }, [splashDone]);
 
   useEffect(() => {
-    syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer);
+    fromDocument(settingsStorageKey, () =>
+      syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer),
+    );
   }, []);
 
   // The player's listener lives as long as the page, whichever view is open.
-  useEffect(() => startPlayerController(musicPlayer), []);
+  useEffect(() => fromDocument(playlistsStorageKey, () => startPlayerController(musicPlayer)), []);
 
   useEffect(() => {
-    backFillBanks();
+    fromDocument(padsStorageKey, backFillBanks);
   }, [bankCount]);
 
   const CurrentView = viewComponents[view];

@@ -1,4 +1,4 @@
-// A stored document that could not be taken (not JSON, another version) is replaced at its
+// A stored document that could not be taken whole (not JSON, another version, repaired) is replaced at its
 // store's next change; its text is saved first into the app data folder, so it can be recovered.
 
 import { fs, isHostRuntime, path } from "../runtime";
@@ -17,13 +17,18 @@ export function canBackUpDocuments(): boolean {
   return isHostRuntime;
 }
 
-/** Writes the text under `backups/`. Never rejects: a failure is written to the console. */
-export async function backUpDocument(key: string, text: string): Promise<void> {
+/**
+ * Writes the text under `backups/`; tells whether it was written. Never rejects: a failure is
+ * written to the console.
+ */
+export async function backUpDocument(key: string, text: string): Promise<boolean> {
   try {
     const folder = await path.join(await path.appDataDir(), backupsFolder);
     await fs.mkdir(folder, { recursive: true });
     await fs.writeTextFile(await path.join(folder, backupFileName(key)), text);
+    return true;
   } catch (error) {
-    console.error(`Could not save the unreadable stored document "${key}":`, error);
+    console.error(`Could not save the stored document "${key}" aside:`, error);
+    return false;
   }
 }

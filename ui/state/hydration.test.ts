@@ -6,7 +6,7 @@ import { loadWithDocuments, storedDocumentText, writeWaitingDocuments } from "./
 // The host's file access does not run here; what reaches it is what matters.
 vi.mock("./documentBackups", () => ({
   canBackUpDocuments: vi.fn(() => true),
-  backUpDocument: vi.fn(async () => {}),
+  backUpDocument: vi.fn(async () => true),
 }));
 
 interface StoreUnderTest {
@@ -46,7 +46,7 @@ function everyMemberMistyped(defaults: object) {
 
 beforeEach(() => {
   localStorage.clear();
-  vi.mocked(backUpDocument).mockClear();
+  vi.mocked(backUpDocument).mockReset().mockResolvedValue(true);
   vi.mocked(canBackUpDocuments).mockReturnValue(true);
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
@@ -54,36 +54,35 @@ afterEach(() => vi.restoreAllMocks());
 
 describe.each(stores)("the %s store", (_, key, load) => {
   it.each([
-    ["null", "null", false],
-    ["a state that is null", '{"state":null,"version":0}', false],
-    ["a state that is a list", '{"state":[1],"version":0}', false],
-    ["text that is not JSON", '{"state":{', true],
-    ["another version", '{"state":{},"version":3}', true],
-    ["every member of another type", "mistyped", false],
+    ["null", "null"],
+    ["a state that is null", '{"state":null,"version":0}'],
+    ["a list with no state", "[1]"],
+    ["a state that is a list", '{"state":[1],"version":0}'],
+    ["text that is not JSON", '{"state":{'],
+    ["another version", '{"state":{},"version":3}'],
+    ["every member of another type", "mistyped"],
   ])(
-    "starts from its defaults with %s, and saves an unreadable text aside once",
-    async (_, text, backedUp) => {
+    "starts from its defaults with %s, and saves the replaced text aside once",
+    async (_, text) => {
       const defaults = await defaultsOf(load);
       const stored =
         text === "mistyped" ? JSON.stringify({ state: everyMemberMistyped(defaults) }) : text;
       localStorage.clear();
+      let backedUpNow = () => {};
+      vi.mocked(backUpDocument).mockImplementation(
+        () => new Promise<boolean>((done) => (backedUpNow = () => done(true))),
+      );
       const store = await loadWithDocuments(load, { [key]: stored });
       expect(dataOf(store.getState())).toEqual(defaults);
 
-      let backedUpNow = () => {};
-      vi.mocked(backUpDocument).mockImplementation(
-        () => new Promise<void>((done) => (backedUpNow = done)),
-      );
       store.setState({});
       store.setState({});
       writeWaitingDocuments();
-      expect(vi.mocked(backUpDocument).mock.calls).toEqual(backedUp ? [[key, stored]] : []);
-      if (backedUp) {
-        // Not replaced before it is saved aside; then the latest state is written.
-        expect(storedDocumentText(key)).toBe(stored);
-        backedUpNow();
-        await vi.waitFor(() => expect(storedDocumentText(key)).not.toBe(stored));
-      }
+      expect(vi.mocked(backUpDocument).mock.calls).toEqual([[key, stored]]);
+      // Not replaced before it is saved aside; then the latest state is written.
+      expect(storedDocumentText(key)).toBe(stored);
+      backedUpNow();
+      await vi.waitFor(() => expect(storedDocumentText(key)).not.toBe(stored));
       expect(JSON.parse(storedDocumentText(key)!)).toMatchObject({ version: 0 });
     },
   );
@@ -273,5 +272,24 @@ describe("damage below the top level takes the default of the damaged element on
     // The first write of the store, which used to throw and keep the page from starting.
     expect(() => store.setState({})).not.toThrow();
     expect(JSON.parse(storedDocumentText(key)!).version).toBe(0);
+  });
+});
+
+describe("a document read whole is not saved aside; one whose members are repaired is", () => {
+  const cases: Array<[string, string, object, boolean]> = [
+    ["settings as written", "settings", { masterVolume: 0.4, hasSeenWelcome: true }, false],
+    ["settings older than a field", "settings", { musicVolume: 0.2 }, false],
+    ["playlists stored while playing", "playlists", { isPlaying: true, queue: ["a"] }, false],
+    ["a repaired volume", "settings", { masterVolume: 7 }, true],
+    ["pads with wrong-case members", "pads", { Banks: [], ActiveBank: 1 }, true],
+    ["a MIDI binding that goes", "midi", { bindings: [{ id: "b", action: 3 }] }, true],
+  ];
+
+  it.each(cases)("%s", async (_, name, state, backedUp) => {
+    const [, key, load] = stores.find(([storeName]) => storeName === name)!;
+    await loadWithDocuments(load, { [key]: JSON.stringify({ state, version: 0 }) });
+    expect(vi.mocked(backUpDocument).mock.calls).toEqual(
+      backedUp ? [[key, JSON.stringify({ state, version: 0 })]] : [],
+    );
   });
 });

@@ -103,3 +103,30 @@ describe("library actions", () => {
     expect(state().tracks).toBe(before);
   });
 });
+
+describe("repair of track numbers", () => {
+  // [what, member, given, kept as]
+  const cases: Array<[string, keyof Track, unknown, unknown]> = [
+    ["a tempo of 1e9", "bpm", 1e9, undefined],
+    ["a tempo of 1e300", "bpm", 1e300, undefined],
+    ["a tempo of 0", "bpm", 0, undefined],
+    ["a tempo of 128", "bpm", 128, 128],
+    ["a negative length", "durationSec", -4, undefined],
+    ["a grid offset that is text", "gridOffset", "0.2", undefined],
+  ];
+
+  it.each(cases)("reads %s from the stored library as %j", async (_, member, given, kept) => {
+    localStorage.setItem(
+      "zelvano-library-v2",
+      JSON.stringify({ state: { tracks: [track("a", { [member]: given })] }, version: 0 }),
+    );
+    library = await loadLibrary();
+    expect(state().tracks[0]![member]).toEqual(kept);
+  });
+
+  it.each(cases)("adds and updates a track with %s as %j", (_, member, given, kept) => {
+    state().addTracks([track("a", { [member]: given }), track("b")]);
+    state().updateTrack("b", { [member]: given });
+    expect(state().tracks.map((added) => added[member])).toEqual([kept, kept]);
+  });
+});

@@ -59,6 +59,12 @@ export interface LibraryState {
 export const libraryStorageKey = "zelvano-library-v2";
 
 const optionalNumbers = ["durationSec", "bpm", "gridOffset"];
+
+/** Tempi a piece of music can have; a stored or detected one outside is no tempo at all. */
+export const TRACK_TEMPO_LIMITS = { min: 20, max: 400 } as const;
+
+const isTrackTempo = (bpm: unknown) =>
+  isFiniteNumber(bpm) && bpm >= TRACK_TEMPO_LIMITS.min && bpm <= TRACK_TEMPO_LIMITS.max;
 const optionalTexts = ["coverArt", "color", "label", "category"];
 
 /** A stored track with its members of the right types; a value that is no record is dropped. */
@@ -74,9 +80,19 @@ function storedTrack(value: unknown): Track | null {
     source: value.source === "imported" ? "imported" : "user",
     addedAt: numberOr(value.addedAt, 0),
   };
-  track = withoutInvalid(track, optionalNumbers, isFiniteNumber);
   track = withoutInvalid(track, optionalTexts, (member) => typeof member === "string");
-  return track as unknown as Track;
+  return repairedTrack(track as unknown as Track);
+}
+
+/**
+ * The track with its optional numbers usable: finite, a length not below 0, a tempo within
+ * `TRACK_TEMPO_LIMITS`; one that is not is removed (a beat grid of 1e9 BPM has no use).
+ */
+export function repairedTrack(track: Track): Track {
+  let repaired = withoutInvalid(track as unknown as JsonRecord, optionalNumbers, isFiniteNumber);
+  repaired = withoutInvalid(repaired, ["durationSec"], (length) => (length as number) >= 0);
+  repaired = withoutInvalid(repaired, ["bpm"], isTrackTempo);
+  return repaired as unknown as Track;
 }
 
 export const useLibrary = createPersistedStore<LibraryState>(
@@ -87,7 +103,8 @@ export const useLibrary = createPersistedStore<LibraryState>(
     selectedId: null,
 
     // The same file imported twice is two tracks: ids and URLs are not compared.
-    addTracks: (tracks) => set((state) => ({ tracks: [...state.tracks, ...tracks] })),
+    addTracks: (tracks) =>
+      set((state) => ({ tracks: [...state.tracks, ...tracks.map(repairedTrack)] })),
 
     removeTrack: (id) =>
       set((state) => ({ tracks: state.tracks.filter((track) => track.id !== id) })),
@@ -107,7 +124,7 @@ export const useLibrary = createPersistedStore<LibraryState>(
         state.tracks.some((track) => track.id === id)
           ? {
               tracks: state.tracks.map((track) =>
-                track.id === id ? { ...track, ...patch } : track,
+                track.id === id ? repairedTrack({ ...track, ...patch }) : track,
               ),
             }
           : {},

@@ -114,15 +114,16 @@ describe("the other binding actions", () => {
     expect(store.getState().bindings).toEqual(imported);
   });
 
-  it("removeBinding removes every binding with the id", async () => {
+  it("gives a repeated id a new one, so removeBinding removes one binding only", async () => {
     const store = await loadMidi();
     store.getState().setAllBindings([
       { id: "a", ...note(36, "pad_0") },
       { id: "a", ...note(37, "pad_1") },
       { id: "b", ...note(38, "pad_2") },
     ]);
+    expect(new Set(store.getState().bindings.map((b) => b.id)).size).toBe(3);
     store.getState().removeBinding("a");
-    expect(store.getState().bindings.map((b) => b.id)).toEqual(["b"]);
+    expect(store.getState().bindings.map((b) => b.action)).toEqual(["pad_1", "pad_2"]);
   });
 });
 
@@ -166,5 +167,34 @@ describe("presets", () => {
     expect(first!.id).not.toBe(second!.id);
     store.getState().deletePreset(first!.id);
     expect(store.getState().presets).toEqual([second]);
+  });
+});
+
+describe("bindings that can never fire", () => {
+  it.each([
+    ["note 128", { number: 128 }],
+    ["note 1e300", { number: 1e300 }],
+    ["channel 16", { channel: 16 }],
+    ["kind sysex", { kind: "sysex" }],
+  ])("are dropped when stored or set: %s", async (_, damage) => {
+    const binding = {
+      id: "x",
+      deviceName: "Pads",
+      kind: "note",
+      number: 36,
+      channel: 0,
+      action: "stop",
+    };
+    localStorage.setItem(
+      "zelvano-midi-v2",
+      JSON.stringify({
+        state: { bindings: [binding, { ...binding, id: "y", ...damage }] },
+        version: 0,
+      }),
+    );
+    const store = await loadMidi();
+    expect(store.getState().bindings.map((b) => b.id)).toEqual(["x"]);
+    store.getState().setBinding({ ...binding, action: "next", ...damage } as MidiBinding);
+    expect(store.getState().bindings.map((b) => b.action)).toEqual(["stop"]);
   });
 });

@@ -3,7 +3,7 @@
 
 import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
-import { isIndex, isRecord, listOf, textOr, textOrNull } from "./storedShapes";
+import { isIndex, isRecord, listOf, textOr, textOrNull, withUniqueIds } from "./storedShapes";
 
 /** "note" for note-on and note-off messages, "cc" for every other message. */
 export type MidiMessageKind = "note" | "cc";
@@ -76,21 +76,33 @@ const copyBindings = (bindings: MidiBinding[]) => bindings.map((binding) => ({ .
 
 const midiChannels = 16;
 
-// A binding that names no action or no control can never match a message: it goes.
-function storedMidiBinding(value: unknown): MidiBinding | null {
+/** Highest note or controller number a MIDI message can carry. */
+const highestMidiNumber = 127;
+const midiKinds: readonly unknown[] = ["note", "cc"];
+
+/**
+ * A binding that can match a message, or null: one that names no action, no known kind, or a
+ * number or channel no message carries can never fire, and goes.
+ */
+export function storedMidiBinding(value: unknown): MidiBinding | null {
   if (!isRecord(value) || typeof value.action !== "string") return null;
-  const { number, channel } = value;
-  if (!isIndex(number) || !isIndex(channel) || channel >= midiChannels) return null;
+  const { number, channel, kind } = value;
+  if (!isIndex(number) || number > highestMidiNumber) return null;
+  if (!isIndex(channel) || channel >= midiChannels || !midiKinds.includes(kind)) return null;
   return {
     ...value,
     id: textOr(value.id, newId()),
     deviceName: textOr(value.deviceName, ""),
-    kind: value.kind === "note" ? "note" : "cc",
+    kind: kind as MidiMessageKind,
     number,
     channel,
     action: value.action,
   };
 }
+
+/** Bindings that can fire, each under its own id. */
+export const storedMidiBindings = (value: unknown): MidiBinding[] =>
+  withUniqueIds(listOf(value, storedMidiBinding), newId);
 
 function storedPreset(value: unknown): MidiPreset | null {
   if (!isRecord(value)) return null;
@@ -98,12 +110,14 @@ function storedPreset(value: unknown): MidiPreset | null {
     ...value,
     id: textOr(value.id, newId()),
     name: textOr(value.name, ""),
-    bindings: listOf(value.bindings, storedMidiBinding),
+    bindings: storedMidiBindings(value.bindings),
   };
 }
 
+export const midiStorageKey = "zelvano-midi-v2";
+
 export const useMidi = createPersistedStore<MidiState>(
-  "zelvano-midi-v2",
+  midiStorageKey,
   (set) => ({
     bindings: [],
     presets: [],
@@ -112,7 +126,8 @@ export const useMidi = createPersistedStore<MidiState>(
     lastEvent: null,
 
     setBinding: ({ deviceName, kind, number, channel, action }) => {
-      const binding: MidiBinding = { id: newId(), deviceName, kind, number, channel, action };
+      const binding = storedMidiBinding({ id: newId(), deviceName, kind, number, channel, action });
+      if (!binding) return;
       set((state) => ({
         bindings: [
           ...state.bindings.filter(
@@ -122,7 +137,7 @@ export const useMidi = createPersistedStore<MidiState>(
         ],
       }));
     },
-    setAllBindings: (bindings) => set({ bindings }),
+    setAllBindings: (bindings) => set({ bindings: storedMidiBindings(bindings) }),
     removeBinding: (id) =>
       set((state) => ({ bindings: state.bindings.filter((binding) => binding.id !== id) })),
     savePreset: (name) =>
@@ -144,8 +159,8 @@ export const useMidi = createPersistedStore<MidiState>(
     savedFields: ["bindings", "enabled", "presets"],
     normalise: (state) => ({
       ...state,
-      bindings: listOf(state.bindings, storedMidiBinding),
-      presets: listOf(state.presets, storedPreset),
+      bindings: storedMidiBindings(state.bindings),
+      presets: withUniqueIds(listOf(state.presets, storedPreset), newId),
       learnTarget: textOrNull(state.learnTarget),
       lastEvent: isRecord(state.lastEvent) ? state.lastEvent : null,
     }),

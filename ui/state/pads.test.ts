@@ -189,7 +189,7 @@ describe("pad ids and positions", () => {
 });
 
 describe("pad edits", () => {
-  it("lays a patch over the pad one level deep, replacing a given source or settings whole", () => {
+  it("lays a patch over the pad one level deep, a given source whole, settings completed", () => {
     state().setPad(0, 5, {
       color: "#22D3EE",
       source: userSource("horn"),
@@ -202,7 +202,7 @@ describe("pad edits", () => {
       color: "#22D3EE",
       source: userSource("horn"),
     });
-    expect(pad.settings).toEqual({ volume: 0.5 });
+    expect(pad.settings).toEqual({ ...createDefaultPads(16)[5]!.settings, volume: 0.5 });
     expect(state().banks[0]![6]).toEqual(createDefaultPads(16)[6]);
     expect(state().banks[1]![5]).toEqual(createDefaultPads(16)[5]);
   });
@@ -361,7 +361,13 @@ describe("banks", () => {
     const scenePads = taggedBanks(["Scene"])[0]!.slice(0, 10);
     state().loadScene(1, scenePads, name);
     expect(bankTags(state().banks)).toEqual(["A", "Scene", "C", "D"]);
-    expect(state().banks[1]).toHaveLength(10);
+    // Topped up to a whole bank with default pads under the free ids.
+    expect(
+      state()
+        .banks[1]!.map((pad) => pad.id)
+        .sort((a, b) => a - b),
+    ).toEqual([...Array(16).keys()]);
+    expect(state().banks[1]![10]).toEqual(createDefaultPads(16)[10]);
     expect(state().bankMeta[1]).toEqual({ name: expected, colour: "red" });
     expect(state().activeBank).toBe(3);
   });
@@ -375,10 +381,10 @@ describe("banks", () => {
     expect(scenePads).toEqual(createDefaultPads(16));
   });
 
-  it("loads two named banks over four, naming only those two, then back-fills", () => {
+  it("loads two named banks over four, naming only those two, back-filled at once", () => {
     setUpBanks(["A", "B", "C", "D"], 2);
     state().loadSceneBanks(taggedBanks(["S1", "S2"]), "Show");
-    expect(bankTags(state().banks)).toEqual(["S1", "S2"]);
+    expect(bankTags(state().banks)).toEqual(["S1", "S2", "Pad 01", "Pad 01"]);
     expect(state().bankMeta).toEqual({
       0: { name: "Show" },
       1: { name: "Show" },
@@ -386,9 +392,6 @@ describe("banks", () => {
       3: { name: "D" },
     });
     expect(state().activeBank).toBe(0);
-
-    pads.backFillBanks();
-    expect(bankTags(state().banks)).toEqual(["S1", "S2", "Pad 01", "Pad 01"]);
   });
 
   it.each([

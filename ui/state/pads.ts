@@ -17,7 +17,7 @@ import {
 } from "./padRecords";
 import { createPersistedStore } from "./persistence";
 import { isIndex } from "./storedShapes";
-import { storedBank, storedBankMeta } from "./storedPads";
+import { storedBank, storedBankMeta, storedPad, storedPadSettings } from "./storedPads";
 
 export interface PadsState {
   banks: Bank[];
@@ -87,8 +87,16 @@ function activeBankAfterRemoval(activeBank: number, removed: number): number {
   return activeBank > removed ? activeBank - 1 : activeBank;
 }
 
-// Scenes and the board never share pad objects: a loaded layout is a copy.
-const copyPads = (pads: Pad[]): Pad[] => structuredClone(pads);
+// Scenes and the board never share pad objects: a loaded layout is a copy, repaired as a stored
+// bank is and topped up to a whole bank, so the board never shows a short or empty bank.
+function copyPads(pads: Pad[]): Pad[] {
+  const copy = storedBank(structuredClone(pads));
+  const taken = new Set(copy.map((pad) => pad.id));
+  for (let id = 0; copy.length < PAD_BANK_SIZE; id++) {
+    if (!taken.has(id)) copy.push(createDefaultPad(id));
+  }
+  return copy;
+}
 
 export const usePads = createPersistedStore<PadsState>(
   padsStorageKey,
@@ -106,7 +114,7 @@ export const usePads = createPersistedStore<PadsState>(
 
     setPad: (bank, padId, patch) =>
       set((state) => ({
-        banks: withPad(state.banks, bank, padId, (pad) => ({ ...pad, ...patch })),
+        banks: withPad(state.banks, bank, padId, (pad) => storedPad({ ...pad, ...patch }, padId)),
       })),
 
     // Without a matching pad nothing is set, so not even the document is rewritten.
@@ -124,7 +132,7 @@ export const usePads = createPersistedStore<PadsState>(
       set((state) => ({
         banks: withPad(state.banks, bank, padId, (pad) => ({
           ...pad,
-          settings: { ...pad.settings, ...patch },
+          settings: storedPadSettings({ ...pad.settings, ...patch }),
         })),
       })),
 
@@ -172,7 +180,7 @@ export const usePads = createPersistedStore<PadsState>(
           nextMeta = { ...state.bankMeta };
           banks.forEach((_, bank) => (nextMeta[bank] = { ...nextMeta[bank], name }));
         }
-        return { banks: banks.map(copyPads), bankMeta: nextMeta, activeBank: 0 };
+        return { banks: withBackFill(banks.map(copyPads)), bankMeta: nextMeta, activeBank: 0 };
       }),
 
     setBankMeta: (bank, patch) =>

@@ -15,9 +15,11 @@ const storageFullListeners = new Set<StorageFullListener>();
 const keysReportedFull = new Set<string>();
 const unheardFullKeys: string[] = [];
 const refusedWrites = new Map<string, number>();
-// Texts that could not be taken (not JSON, another version), kept until the store's next write
-// replaces them, so the operator's data is saved aside first.
+// Texts that could not be taken whole (not JSON, another version, no state, members repaired),
+// kept until the store's next write replaces them, so the operator's data is saved aside first.
 const unreadTexts = new Map<string, string>();
+// Texts read as a version-0 document, until the store has compared them with its repaired state.
+const textsToCompare = new Map<string, string>();
 // Latest texts of documents waiting for their unreadable predecessor to be saved aside.
 const heldWrites = new Map<string, string>();
 
@@ -59,10 +61,34 @@ export function changeStored(key: string, change: () => void): boolean {
   return (refusedWrites.get(key) ?? 0) === refusedBefore;
 }
 
-function isOtherVersion(document: unknown): boolean {
-  if (typeof document !== "object" || document === null) return false;
-  const { version } = document as { version?: unknown };
-  return typeof version === "number" && version !== 0;
+const isPlainRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/** Whether the store can take the document's `state` at all: a record, of version 0. */
+function isTakenDocument(document: unknown): boolean {
+  if (!isPlainRecord(document) || !isPlainRecord(document.state)) return false;
+  const { version } = document;
+  return typeof version !== "number" || version === 0;
+}
+
+/** Structural equality of JSON values, members in any order. */
+function sameJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const aKeys = Object.keys(a);
+  const bRecord = b as Record<string, unknown>;
+  if (aKeys.length !== Object.keys(b).length) return false;
+  return aKeys.every(
+    (key) => Object.hasOwn(b, key) && sameJson((a as Record<string, unknown>)[key], bRecord[key]),
+  );
+}
+
+/** Whether writing `saved` back would change or drop a member the stored state holds. */
+function changesStoredMembers(stored: unknown, saved: object): boolean {
+  if (!isPlainRecord(stored)) return true;
+  const written = JSON.parse(JSON.stringify(saved)) as Record<string, unknown>;
+  return Object.keys(stored).some((key) => !sameJson(stored[key], written[key]));
 }
 
 /** Stores a document's text; a full storage is reported, every other failure thrown. */
@@ -90,7 +116,8 @@ export function createQuotaSafeStorage<S>(): PersistStorage<S> {
         unreadTexts.set(key, text);
         throw error;
       }
-      if (isOtherVersion(document)) unreadTexts.set(key, text);
+      if (isTakenDocument(document)) textsToCompare.set(key, text);
+      else unreadTexts.set(key, text);
       return document;
     },
     setItem(key, document) {
@@ -133,6 +160,11 @@ export interface PersistedStoreOptions<S> {
    * of the wrong type takes its default, so a damaged document cannot break the page.
    */
   normalise?: (state: S) => S;
+  /**
+   * Fields that `normalise` sets afresh at every start whatever was stored (nothing plays when
+   * the page opens): a stored value there is no damage and is not saved aside.
+   */
+  resetAtStart?: readonly (keyof S)[];
 }
 
 // Each persisted store's write of its current document, whatever changed.
@@ -206,6 +238,25 @@ export function layOverDefaults<S extends object>(stored: unknown, current: S): 
   return merged as S;
 }
 
+/** Marks a version-0 text for saving aside when its repaired state would not write it back as read. */
+function keepDamagedText<S>(
+  key: string,
+  stored: unknown,
+  saved: Partial<S>,
+  resetAtStart: readonly (keyof S)[] = [],
+): void {
+  const text = textsToCompare.get(key);
+  textsToCompare.delete(key);
+  if (text === undefined) return;
+  const compared = { ...saved };
+  const storedMembers = isPlainRecord(stored) ? { ...stored } : stored;
+  for (const field of resetAtStart) {
+    delete compared[field];
+    if (isPlainRecord(storedMembers)) delete storedMembers[field as string];
+  }
+  if (changesStoredMembers(storedMembers, compared)) unreadTexts.set(key, text);
+}
+
 /** Creates a store that reads its document now and rewrites it when a saved field changes. */
 export function createPersistedStore<S extends object>(
   key: string,
@@ -223,9 +274,12 @@ export function createPersistedStore<S extends object>(
       partialize: (state) => savedPart(state, options),
       merge: (stored, current) => {
         const merged = layOverDefaults(stored, current);
-        // Repairs are made again at every read, so they alone need no write.
+        // Repairs are made again at every read, so they alone need no write; a document whose
+        // repair changed or dropped a stored member is saved aside and rewritten below.
         readAsStored = isStoredAsIs(stored, savedPart(merged, options));
-        return options.normalise ? options.normalise(merged) : merged;
+        const repaired = options.normalise ? options.normalise(merged) : merged;
+        keepDamagedText(key, stored, savedPart(repaired, options), options.resetAtStart);
+        return repaired;
       },
     }),
   );
@@ -236,6 +290,12 @@ export function createPersistedStore<S extends object>(
     store.setState({});
     flushStoredDocument(key);
   });
+  // A document that could not be taken whole is saved aside and replaced by the repaired state
+  // now, so the next start reads what this one uses.
+  if (unreadTexts.has(key) && canBackUpDocuments()) {
+    remember(null);
+    store.setState({});
+  }
   return store;
 }
 

@@ -176,3 +176,42 @@ describe("playlists", () => {
     expect(state().activePlaylistId).toBe(id);
   });
 });
+
+describe("stored ids", () => {
+  it("renumber a repeated playlist, folder or item id; the first record and references keep it", async () => {
+    const item = (id: string, trackId: string) => ({ id, trackId, addedAt: 1 });
+    const list = (id: string, name: string) => ({
+      id,
+      name,
+      color: "#fff",
+      folderId: "f",
+      createdAt: 1,
+      items: [item("i", "t1"), item("i", "t2")],
+    });
+    localStorage.setItem(
+      "zelvano-playlists-v2",
+      JSON.stringify({
+        state: {
+          folders: [
+            { id: "f", name: "A", color: "#fff" },
+            { id: "f", name: "B", color: "#fff" },
+          ],
+          playlists: [list("p", "One"), list("p", "Two")],
+          activePlaylistId: "p",
+        },
+        version: 0,
+      }),
+    );
+    playlists = await loadPlaylists();
+    const { folders, playlists: lists, activePlaylistId } = state();
+    expect(folders[0]!.id).toBe("f");
+    expect(folders[1]!.id).not.toBe("f");
+    expect(lists.map((playlist) => playlist.id)[0]).toBe("p");
+    expect(lists[1]!.id).not.toBe("p");
+    expect(lists[0]!.items.map((entry) => entry.id)[0]).toBe("i");
+    expect(lists[0]!.items[1]!.id).not.toBe("i");
+    expect(activePlaylistId).toBe("p");
+    state().deletePlaylist("p");
+    expect(state().playlists.map((playlist) => playlist.name)).toEqual(["Two"]);
+  });
+});

@@ -3,7 +3,15 @@
 
 import { newId } from "../lib/helpers";
 import { createPersistedStore } from "./persistence";
-import { isIndex, isRecord, listOf, numberOr, textOr, textOrNull } from "./storedShapes";
+import {
+  isIndex,
+  isRecord,
+  listOf,
+  numberOr,
+  textOr,
+  textOrNull,
+  withUniqueIds,
+} from "./storedShapes";
 
 export const DEFAULT_PLAYLIST_COLOR = "#3B82F6";
 
@@ -100,7 +108,7 @@ function storedPlaylist(value: unknown): Playlist | null {
     name: textOr(value.name, ""),
     color: textOr(value.color, DEFAULT_PLAYLIST_COLOR),
     folderId: textOrNull(value.folderId),
-    items: listOf(value.items, storedItem),
+    items: withUniqueIds(listOf(value.items, storedItem), newId),
     createdAt: numberOr(value.createdAt, 0),
   };
 }
@@ -111,8 +119,9 @@ function normalisePlaylists(state: PlaylistsState): PlaylistsState {
   const { queueIndex } = state;
   return {
     ...state,
-    folders: listOf(state.folders, storedFolder),
-    playlists: listOf(state.playlists, storedPlaylist),
+    // A repeated id would make one rename or delete reach two records; the first keeps it.
+    folders: withUniqueIds(listOf(state.folders, storedFolder), newId),
+    playlists: withUniqueIds(listOf(state.playlists, storedPlaylist), newId),
     activePlaylistId: textOrNull(state.activePlaylistId),
     panelMode: state.panelMode === "playlist" ? "playlist" : "queue",
     queue,
@@ -255,5 +264,5 @@ export const usePlaylists = createPersistedStore<PlaylistsState>(
 
     clearQueue: () => set({ queue: [], queueIndex: -1 }),
   }),
-  { normalise: normalisePlaylists },
+  { normalise: normalisePlaylists, resetAtStart: ["isPlaying"] },
 );

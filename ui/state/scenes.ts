@@ -4,8 +4,16 @@
 import { newId } from "../lib/helpers";
 import { withoutPeaks, type Bank, type BankMeta, type Pad } from "./padRecords";
 import { createPersistedStore } from "./persistence";
-import { isRecord, listOf, numberOr, textOr, textOrNull, type JsonRecord } from "./storedShapes";
-import { storedBank, storedBankMeta, storedPad } from "./storedPads";
+import {
+  isRecord,
+  listOf,
+  numberOr,
+  textOr,
+  textOrNull,
+  type JsonRecord,
+  isHexColor,
+} from "./storedShapes";
+import { storedBank, storedBankMeta, storedPad, withUniquePadIds } from "./storedPads";
 
 /**
  * A pad layout snapshot; members in their stored order. A scene read from a scene file keeps
@@ -66,9 +74,10 @@ function storedScene(value: unknown): Scene | null {
     name: textOr(value.name, ""),
     description: textOr(value.description, ""),
     icon: textOr(value.icon, ""),
-    color: textOr(value.color, ""),
+    // The colour reaches inline styles: only a colour passes.
+    color: isHexColor(value.color) ? value.color : "",
     category: textOr(value.category, ""),
-    pads: listOf(value.pads, storedPad),
+    pads: withUniquePadIds(listOf(value.pads, storedPad)),
     tracks: Array.isArray(value.tracks) ? value.tracks : [],
     shortcuts: isRecord(value.shortcuts) ? value.shortcuts : {},
     createdAt: numberOr(value.createdAt, 0),

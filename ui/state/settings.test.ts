@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import type { MusicEffectControls } from "./settings";
+import type { MusicEffectControls, Settings } from "./settings";
 import {
   installFailingStorage,
   loadWithDocuments,
@@ -137,11 +137,14 @@ describe("set", () => {
     expect(Object.values(player).every((method) => method.mock.calls.length === 0)).toBe(true);
   });
 
-  it("stores an effect depth of 1.7 as it is and the effect type none", async () => {
-    const { useSettings } = await loadSettings();
+  it("clamps an effect depth of 1.7 to 1, forwards the clamped value, keeps the type none", async () => {
+    const { forwardEffectsTo, useSettings } = await loadSettings();
+    const player = fakePlayer();
+    forwardEffectsTo(player);
     useSettings.getState().set("effectDepth", 1.7);
     useSettings.getState().set("effectType", "none");
-    expect(useSettings.getState()).toMatchObject({ effectDepth: 1.7, effectType: "none" });
+    expect(useSettings.getState()).toMatchObject({ effectDepth: 1, effectType: "none" });
+    expect(player.setEffectDepth).toHaveBeenCalledWith(1);
   });
 
   it("adds a member that is no settings field to the state and the document", async () => {
@@ -185,5 +188,43 @@ describe("set", () => {
     expect(useSettings.getState().sfxVolume).toBe(0.2);
     expect(entries.has(key)).toBe(false);
     expect(warn).toHaveBeenCalledWith(`Storage quota exceeded for "${key}"`);
+  });
+});
+
+describe("repair of damaged values", () => {
+  // [field, the value as stored JSON text, what the page gets]
+  const cases: Array<[keyof Settings, string, unknown]> = [
+    ["themeColor", '"neon glow"', "blue"],
+    ["themeColor", '"custom"', "custom"],
+    ["masterVolume", "1e999", 0.85],
+    ["musicVolume", "1e39", 1],
+    ["sfxVolume", "-3", 0],
+    ["effectBeat", "-1e999", 0.5],
+    ["effectBeat", "3.5", 4],
+    ["customThemeColor", '"#12345"', "#3B82F6"],
+    ["customThemeColor", '"url(x)"', "#3B82F6"],
+    ["customThemeColor", '"#abc"', "#abc"],
+    ["transitionDuration", "-5", 1],
+    ["transitionMode", '"wipe"', "none"],
+    ["effectType", "7", "echo"],
+    ["colorMode", '"LIGHT"', "dark"],
+    ["duckAttack", "0", 0.001],
+    ["vinylStopTime", "60", 5],
+    ["autoNext", '"yes"', true],
+    ["audioOutputs", "null", { music: "Default", sfx: "Default", preview: "Default" }],
+    ["defaultSceneId", "4", null],
+  ];
+
+  it.each(cases)("reads a stored %s of %s as %j", async (field, stored, repaired) => {
+    localStorage.setItem(key, `{"state":{"${field}":${stored}},"version":0}`);
+    const { useSettings } = await loadSettings();
+    expect(useSettings.getState()[field]).toEqual(repaired);
+  });
+
+  it.each(cases)("sets %s given %s as %j", async (field, given, repaired) => {
+    const { useSettings } = await loadSettings();
+    const setAnything = useSettings.getState().set as (field: string, value: unknown) => void;
+    setAnything(field, JSON.parse(given));
+    expect(useSettings.getState()[field]).toEqual(repaired);
   });
 });

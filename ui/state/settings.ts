@@ -3,7 +3,17 @@
 // the code that sets it.
 
 import { createPersistedStore } from "./persistence";
-import { textOrNull, withoutInvalid, type JsonRecord } from "./storedShapes";
+import {
+  booleanOr,
+  isHexColor,
+  nearestOf,
+  numberWithin,
+  oneOf,
+  textOr,
+  textOrNull,
+  withoutInvalid,
+  type JsonRecord,
+} from "./storedShapes";
 
 export type TransitionMode = "none" | "fade" | "crossfade";
 /** The music player's effects; "none" is accepted and means no effect. */
@@ -98,7 +108,7 @@ export const DEFAULT_SETTINGS: Readonly<Settings> = Object.freeze({
 });
 
 export interface SettingsActions {
-  /** Stores the value unchecked; the effect fields go to the music player first. */
+  /** Stores the value as `repairSetting` makes it; the effect fields go to the music player first. */
   set<K extends keyof Settings>(field: K, value: Settings[K]): void;
 }
 
@@ -128,27 +138,105 @@ function forwardEffect(field: string, value: unknown): void {
   else if (field === "effectOn") effectControls.setEffectEnabled(value as boolean);
 }
 
+const transitionModes: readonly TransitionMode[] = ["none", "fade", "crossfade"];
+const effectTypes: readonly EffectType[] = ["echo", "echo-out", "reverb", "flanger", "none"];
+const themeColors: readonly ThemeColor[] = ["blue", "red", "green", "purple", "orange", "custom"];
+const colorModes: readonly ColorMode[] = ["dark", "light"];
+/** The lengths the queue panel steps through, in seconds. */
+export const TRANSITION_DURATIONS = [1, 2, 4, 8] as const;
+/** The effect times the deck offers, in beats. */
+export const EFFECT_BEATS = [0.125, 0.25, 0.5, 0.75, 1, 2, 4] as const;
+
+type Repair = (value: unknown, fallback: never) => unknown;
+const within =
+  (min: number, max: number): Repair =>
+  (value, fallback) =>
+    numberWithin(value, min, max, fallback);
+const choice =
+  <T>(allowed: readonly T[]): Repair =>
+  (value, fallback) =>
+    oneOf(value, allowed, fallback);
+const nearest =
+  (allowed: readonly number[]): Repair =>
+  (value, fallback) =>
+    nearestOf(value, allowed, fallback);
+const flag: Repair = (value, fallback) => booleanOr(value, fallback);
+const text: Repair = (value, fallback) => textOr(value, fallback);
+const anyNumber = within(-Number.MAX_VALUE, Number.MAX_VALUE);
+
+// What each field may hold; gains are factors 0..1 and times the ranges the Audio tab writes.
+const settingRepairs: { [K in keyof Settings]: Repair } = {
+  masterVolume: within(0, 1),
+  musicVolume: within(0, 1),
+  sfxVolume: within(0, 1),
+  monitorVolume: within(0, 1),
+  duckAmount: within(0, 1),
+  duckAttack: within(0.001, 0.5),
+  duckRelease: within(0.05, 2),
+  autoNext: flag,
+  transitionMode: choice(transitionModes),
+  transitionDuration: nearest(TRANSITION_DURATIONS),
+  visualizer: text,
+  visualizerSensitivity: anyNumber,
+  visualizerEnabled: flag,
+  accent: text,
+  showWaveform: flag,
+  showLibraryOnStartup: flag,
+  defaultSceneId: (value) => textOrNull(value),
+  audioOutputs: (value, fallback) =>
+    typeof value === "object" && value !== null && !Array.isArray(value)
+      ? withoutInvalid(value as JsonRecord, Object.keys(value), (name) => typeof name === "string")
+      : { ...(fallback as AudioOutputs) },
+  midiAutoDetect: flag,
+  hasSeenWelcome: flag,
+  effectType: choice(effectTypes),
+  effectDepth: within(0, 1),
+  effectBeat: nearest(EFFECT_BEATS),
+  effectOn: flag,
+  themeColor: choice(themeColors),
+  customThemeColor: (value, fallback) => (isHexColor(value) ? value : fallback),
+  colorMode: choice(colorModes),
+  monochromeBackgrounds: flag,
+  hasLoadedDefaultScene: flag,
+  vinylStartTime: within(0, 3),
+  vinylStopTime: within(0, 5),
+  waveformStyle: text,
+  quantizeEnabled: flag,
+};
+
+/**
+ * The value a field can hold: a number out of its range clamped (a non-finite one at its
+ * default), a name outside its fixed set, a wrong type or a malformed colour at the default.
+ * A name that is no Settings field keeps its value.
+ */
+export function repairSetting(field: string, value: unknown): unknown {
+  if (!Object.hasOwn(settingRepairs, field)) return value;
+  const key = field as keyof Settings;
+  return settingRepairs[key](value, DEFAULT_SETTINGS[key] as never);
+}
+
+/** Every Settings field of `state` made one its readers can take (see `repairSetting`). */
+export function repairSettings<S extends Settings>(state: S): S {
+  const repaired = { ...state } as Record<string, unknown>;
+  for (const field of Object.keys(settingRepairs)) {
+    repaired[field] = repairSetting(field, repaired[field]);
+  }
+  return repaired as S;
+}
+
+export const settingsStorageKey = "zelvano-settings-v2";
+
 export const useSettings = createPersistedStore<SettingsState>(
-  "zelvano-settings-v2",
+  settingsStorageKey,
   (setState) => ({
     ...DEFAULT_SETTINGS,
     audioOutputs: { ...DEFAULT_SETTINGS.audioOutputs },
     set: (field, value) => {
+      const repaired = repairSetting(field, value);
       // A failing player call leaves the field and the stored document as they were.
-      forwardEffect(field, value);
-      setState({ [field]: value } as Partial<SettingsState>);
+      forwardEffect(field, repaired);
+      setState({ [field]: repaired } as Partial<SettingsState>);
     },
   }),
-  {
-    // A stored output record replaces the default whole; only its members' type is checked.
-    normalise: (state) => ({
-      ...state,
-      defaultSceneId: textOrNull(state.defaultSceneId),
-      audioOutputs: withoutInvalid(
-        state.audioOutputs as unknown as JsonRecord,
-        Object.keys(state.audioOutputs),
-        (name) => typeof name === "string",
-      ) as unknown as AudioOutputs,
-    }),
-  },
+  { normalise: repairSettings },
 );

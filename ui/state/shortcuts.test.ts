@@ -163,3 +163,28 @@ describe("removeBinding and resetDefaults", () => {
     expect(store.getState().bindings).toHaveLength(14);
   });
 });
+
+describe("a stored key bound to two actions", () => {
+  it("stays with the first action; the second is listed unbound", async () => {
+    localStorage.setItem(
+      key,
+      JSON.stringify({
+        state: {
+          bindings: [
+            { id: "stop", action: "stop", key: "KeyS" },
+            { id: "next", action: "next", key: "KeyS" },
+            { id: "stop", action: "prev", key: "KeyP" },
+          ],
+        },
+        version: 0,
+      }),
+    );
+    const bindings = (await loadShortcuts()).getState().bindings;
+    expect(bindings.map(({ action, key }) => [action, key])).toEqual([
+      ["stop", "KeyS"],
+      ["next", ""],
+      ["prev", "KeyP"],
+    ]);
+    expect(new Set(bindings.map(({ id }) => id)).size).toBe(3);
+  });
+});

@@ -2,7 +2,15 @@
 // most one action.
 
 import { createPersistedStore } from "./persistence";
-import { isRecord, listOf, textOr, textOrNull, withoutInvalid } from "./storedShapes";
+import { newId } from "../lib/helpers";
+import {
+  isRecord,
+  listOf,
+  textOr,
+  textOrNull,
+  withoutInvalid,
+  withUniqueIds,
+} from "./storedShapes";
 
 export interface ShortcutBinding {
   /** Equal to `action` for every binding the app creates. */
@@ -81,6 +89,21 @@ function storedBinding(value: unknown): ShortcutBinding | null {
   ) as unknown as ShortcutBinding;
 }
 
+/**
+ * Stored bindings with a key naming one action only: a later binding of a key already taken is
+ * kept unbound (as the settings would show it), and ids are made unique.
+ */
+function storedBindings(value: unknown): ShortcutBinding[] {
+  const taken = new Set<string>();
+  const bindings = listOf(value, storedBinding).map((binding) => {
+    if (binding.key === "") return binding;
+    if (taken.has(binding.key)) return { ...binding, key: "" };
+    taken.add(binding.key);
+    return binding;
+  });
+  return withUniqueIds(bindings, newId);
+}
+
 export const useShortcuts = createPersistedStore<ShortcutsState>(
   "zelvano-shortcuts-v2",
   (set) => ({
@@ -97,7 +120,7 @@ export const useShortcuts = createPersistedStore<ShortcutsState>(
   {
     normalise: (state) => ({
       ...state,
-      bindings: listOf(state.bindings, storedBinding),
+      bindings: storedBindings(state.bindings),
       learnTarget: textOrNull(state.learnTarget),
     }),
   },

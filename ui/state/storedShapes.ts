@@ -44,3 +44,44 @@ export function withoutInvalid(
   for (const key of keys) if (key in checked && !accept(checked[key])) delete checked[key];
   return checked;
 }
+
+/** A finite number held within [min, max]; anything else (NaN, infinities, text) is `fallback`. */
+export const numberWithin = (value: unknown, min: number, max: number, fallback: number): number =>
+  isFiniteNumber(value) ? Math.min(max, Math.max(min, value)) : fallback;
+
+/** The value when it is one of `allowed`, else `fallback`. */
+export const oneOf = <T>(value: unknown, allowed: readonly T[], fallback: T): T =>
+  allowed.includes(value as T) ? (value as T) : fallback;
+
+/** The member of `allowed` nearest a finite number; `fallback` for anything else. */
+export function nearestOf(value: unknown, allowed: readonly number[], fallback: number): number {
+  if (!isFiniteNumber(value)) return fallback;
+  return allowed.reduce((best, candidate) =>
+    Math.abs(candidate - value) < Math.abs(best - value) ? candidate : best,
+  );
+}
+
+export const booleanOr = (value: unknown, fallback: boolean): boolean =>
+  typeof value === "boolean" ? value : fallback;
+
+/** "#" with 3 or 6 hexadecimal digits: the colours a theme, style or canvas can take as given. */
+export const isHexColor = (value: unknown): value is string =>
+  typeof value === "string" && /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i.test(value);
+
+/**
+ * Records with unique text ids: the first of each id keeps it, a later one gets `freshId()`, so
+ * an edit or delete by id can no longer hit two records. Unchanged records are kept as they are.
+ */
+export function withUniqueIds<T extends { id: string }>(records: T[], freshId: () => string): T[] {
+  const seen = new Set<string>();
+  return records.map((record) => {
+    if (!seen.has(record.id)) {
+      seen.add(record.id);
+      return record;
+    }
+    let id = freshId();
+    while (seen.has(id)) id = freshId();
+    seen.add(id);
+    return { ...record, id };
+  });
+}
