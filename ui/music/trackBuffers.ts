@@ -118,8 +118,19 @@ export class TrackBufferCache {
   }
 }
 
+/**
+ * Tracks the page's cache keeps: the playing one, the queue's next one and one a view drew.
+ * A decoded track is 10-20 MB a minute, so a show that keeps more grows by every track it plays.
+ */
+export const PAGE_TRACK_ENTRIES = 3;
+/** ...and at most this many bytes of them; the track about to play stays whatever its size. */
+export const PAGE_TRACK_BYTES = 512 * 1024 ** 2;
+
 /** The page's cache, shared by the player, the deck's read-ahead and the waveform views. */
-export const trackBuffers = new TrackBufferCache();
+export const trackBuffers = new TrackBufferCache({
+  maxEntries: PAGE_TRACK_ENTRIES,
+  maxBytes: PAGE_TRACK_BYTES,
+});
 
 /** The decoded buffer of a URL, or null after a warning when it cannot be read or decoded. */
 export async function preloadTrackBuffer(url: MediaReference): Promise<AudioBuffer | null> {
