@@ -55,6 +55,7 @@ export function PadBoard() {
       selectPad(assigned);
       setEditorSlot(assigned);
     });
+    if (result.unplayable.length > 0) reportUnplayable(result.unplayable);
     if (result.slots.length === 0 && result.unassigned === 0) return;
     setLoadTarget(null);
     if (result.unassigned > 0) reportUnassigned(result.unassigned);
@@ -197,10 +198,24 @@ export function PadBoard() {
 }
 
 function reportUnassigned(count: number): void {
+  report(
+    "Not every file found a pad",
+    `${count} file${count === 1 ? " was" : "s were"} not assigned: the bank has no pad left after the last slot.`,
+  );
+}
+
+function reportUnplayable(names: readonly string[]): void {
+  report(
+    names.length === 1 ? "Not a playable audio file" : "Not playable audio files",
+    `${names.join(", ")} could not be decoded and ${names.length === 1 ? "was" : "were"} not loaded.`,
+  );
+}
+
+function report(title: string, description: string): void {
   const { show, close } = useDialog.getState();
   show({
-    title: "Not every file found a pad",
-    description: `${count} file${count === 1 ? " was" : "s were"} not assigned: the bank has no pad left after the last slot.`,
+    title,
+    description,
     size: "sm",
     content: (
       <div className="flex justify-end">

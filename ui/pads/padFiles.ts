@@ -3,19 +3,27 @@
 import { persistUserAudio } from "../bridge";
 import { isAudioFile } from "../lib/helpers";
 import { activeBankPads, usePads } from "../state/pads";
+import { keepDecoded } from "./audioLoader";
+import { checkClip } from "./clipCheck";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";
 
-/** Copies one audio file into the pad at a slot of the active bank; false when it did not. */
-export async function assignFileToPad(slot: number, file: File): Promise<boolean> {
-  if (!isAudioFile(file.name)) return false;
+/** What became of one file: assigned, refused as unplayable, or left (no such pad, no audio). */
+export type FileAssignment = "assigned" | "unplayable" | "skipped";
+
+/** Copies one audio file into the pad at a slot of the active bank, when it plays at all. */
+export async function assignFileToPad(slot: number, file: File): Promise<FileAssignment> {
+  if (!isAudioFile(file.name)) return "skipped";
   const bank = usePads.getState().activeBank;
-  if (!activeBankPads(usePads.getState())[slot]) return false;
+  if (!activeBankPads(usePads.getState())[slot]) return "skipped";
+  const check = await checkClip(file);
+  if (!check.playable) return "unplayable";
   const reference = await persistUserAudio(file);
+  if (check.buffer) keepDecoded(reference, check.buffer);
   // The copy took a while: the pad is looked up again in the bank it was meant for.
   const state = usePads.getState();
   const pad = state.banks[bank]?.[slot];
-  if (!pad) return false;
+  if (!pad) return "skipped";
   const name = fileStem(file.name);
   state.setPad(bank, pad.id, {
     source: {
@@ -31,7 +39,7 @@ export async function assignFileToPad(slot: number, file: File): Promise<boolean
     color: ASSIGNED_PAD_COLOR,
   });
   state.selectPad(slot);
-  return true;
+  return "assigned";
 }
 
 /** What an assignment of several files did. */
@@ -40,6 +48,8 @@ export interface AssignmentResult {
   slots: number[];
   /** Audio files left over when the bank ran out of slots. */
   unassigned: number;
+  /** Names of the files refused because nothing on the page can play them. */
+  unplayable: string[];
 }
 
 /**
@@ -53,14 +63,18 @@ export async function assignFilesToPads(
   onAssigned?: (slot: number) => void,
 ): Promise<AssignmentResult> {
   const audio = files.filter((file) => isAudioFile(file.name));
-  if (audio.length === 0) return { slots: [], unassigned: 0 };
+  if (audio.length === 0) return { slots: [], unassigned: 0, unplayable: [] };
   const empty = activeBankPads(usePads.getState()).map((pad) => pad.source.kind === "empty");
   const plan = planSlots(empty, audio.length, first);
   const slots: number[] = [];
+  const unplayable: string[] = [];
   for (const [index, slot] of plan.slots.entries()) {
-    if (!(await assignFileToPad(slot, audio[index]!))) continue;
+    const file = audio[index]!;
+    const outcome = await assignFileToPad(slot, file);
+    if (outcome === "unplayable") unplayable.push(file.name);
+    if (outcome !== "assigned") continue;
     slots.push(slot);
     onAssigned?.(slot);
   }
-  return { slots, unassigned: plan.unassigned };
+  return { slots, unassigned: plan.unassigned, unplayable };
 }
