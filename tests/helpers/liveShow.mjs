@@ -36,9 +36,10 @@ function tone(path, seconds, frequency) {
 
 /**
  * Stored documents of the show, its files made in `dir`: the pads on bank 1 with their keys,
- * and with `tracks` > 0 that many tracks of `trackSeconds` in the library and the queue.
+ * and with `tracks` > 0 that many tracks of `trackSeconds` in the library and the queue, of
+ * tempo `bpm` (0: unknown, so each is analysed when it loads).
  */
-export function liveShowStorage(dir, { tracks = 0, trackSeconds = 180 } = {}) {
+export function liveShowStorage(dir, { tracks = 0, trackSeconds = 180, bpm = 0 } = {}) {
   const loaded = {};
   showPads.forEach(({ mode, seconds, frequency }, slot) => {
     loaded[slot] = { dataUrl: tone(join(dir, `pad${slot}.wav`), seconds, frequency), mode };
@@ -49,7 +50,7 @@ export function liveShowStorage(dir, { tracks = 0, trackSeconds = 180 } = {}) {
   const library = Array.from({ length: tracks }, (_, index) => {
     const id = `track${index}`;
     const url = tone(join(dir, `${id}.flac`), trackSeconds, 150 + 50 * index);
-    return { id, title: id, artist: "", album: "", url, source: "user", addedAt: 0 };
+    return { id, title: id, artist: "", album: "", url, source: "user", addedAt: 0, bpm };
   });
   return {
     ...returningOperator(),
