@@ -6,7 +6,7 @@ PAGE_STAMP := $(BUILD_DIR)/page.stamp
 PAGE_INPUTS := $(shell find ui resources -type f) package.json package-lock.json vite.config.ts \
 	tsconfig.json tsconfig.node.json
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup bench-library FORCE
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup bench-library bench-soak FORCE
 
 setup:
 	@scripts/setup.sh
@@ -62,3 +62,8 @@ bench-startup: build
 # stored document's size, keystroke-to-list time and long tasks while scrolling.
 bench-library: build
 	@node bench/library/run.mjs
+
+# A show of SOAK_MINUTES (10 by default) in the window (Xvfb): music from a queue and a pad key
+# every 0.5 s; memory growth per hour and CPU of the host, web and network processes.
+bench-soak: build
+	@node bench/soak/run.mjs

@@ -69,8 +69,11 @@ export function overviewColumn(
 /**
  * Colour texts kept per style, highlight and rate (or theme triplet), so that a frame reuses
  * the texts of earlier frames instead of building new ones; dropped when the style changes.
+ * Rates are fractions that every track and zoom brings anew, so a table is emptied once it is
+ * full rather than grow through a show.
  */
 const colorCache = new Map<string, Map<number, string>[]>();
+const COLORS_KEPT = 8192;
 let solidCache = { primary: "", dim: "", bright: "" };
 
 function cachedColor(rate: number, style: string, bright: boolean): string {
@@ -84,6 +87,7 @@ function cachedColor(rate: number, style: string, bright: boolean): string {
   let color = table.get(rate);
   if (color === undefined) {
     color = waveformColor(rate, style, bright);
+    if (table.size >= COLORS_KEPT) table.clear();
     table.set(rate, color);
   }
   return color;

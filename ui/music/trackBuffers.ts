@@ -2,11 +2,23 @@
 // decoded once, and kept while there is room.
 
 import { getAudioContext } from "../audio/audioContext";
-import { decodeGuarded, readAudioBytes } from "../pads/audioLoader";
+import { DECODE_LIMIT_MS, decodeGuarded, readAudioBytes } from "../pads/audioLoader";
 import type { MediaReference } from "../lib/mediaTypes";
 
 /** What a track load reports when its bytes are no audio or take too long to decode. */
 export const TRACK_DECODE_FAILED = "Failed to decode audio file";
+
+/** Decode time a track gets per mebibyte of its file, on top of a clip's limit. */
+export const TRACK_DECODE_MS_PER_MIB = 2_000;
+
+/**
+ * How long a track of `byteLength` bytes may take to decode: a long mix needs far longer than
+ * a pad clip, and the window's decoder is slow, so the limit grows with the file.
+ */
+export function trackDecodeLimitMs(byteLength: number): number {
+  const mebibytes = Math.max(0, byteLength) / 1024 ** 2;
+  return DECODE_LIMIT_MS + Math.ceil(mebibytes * TRACK_DECODE_MS_PER_MIB);
+}
 
 /** At most this many decoded tracks are kept. */
 export const TRACK_CACHE_ENTRIES = 10;
@@ -59,7 +71,7 @@ export class TrackBufferCache {
 
   /**
    * The decoded buffer of a URL. Rejects with the read's own error, or with
-   * "Failed to decode audio file" when the bytes do not decode within 10 s.
+   * "Failed to decode audio file" when the bytes do not decode in the time their size allows.
    */
   load(url: MediaReference): Promise<AudioBuffer> {
     const cached = this.entries.get(url);
@@ -77,7 +89,8 @@ export class TrackBufferCache {
   private async decode(url: MediaReference): Promise<AudioBuffer> {
     const context = this.context();
     const bytes = await this.read(url);
-    const buffer = await decodeGuarded(context, bytes, TRACK_DECODE_FAILED);
+    const limit = trackDecodeLimitMs(bytes.byteLength);
+    const buffer = await decodeGuarded(context, bytes, TRACK_DECODE_FAILED, limit);
     this.store(url, buffer);
     return buffer;
   }
@@ -105,8 +118,19 @@ export class TrackBufferCache {
   }
 }
 
+/**
+ * Tracks the page's cache keeps: the playing one, the queue's next one and one a view drew.
+ * A decoded track is 10-20 MB a minute, so a show that keeps more grows by every track it plays.
+ */
+export const PAGE_TRACK_ENTRIES = 3;
+/** ...and at most this many bytes of them; the track about to play stays whatever its size. */
+export const PAGE_TRACK_BYTES = 512 * 1024 ** 2;
+
 /** The page's cache, shared by the player, the deck's read-ahead and the waveform views. */
-export const trackBuffers = new TrackBufferCache();
+export const trackBuffers = new TrackBufferCache({
+  maxEntries: PAGE_TRACK_ENTRIES,
+  maxBytes: PAGE_TRACK_BYTES,
+});
 
 /** The decoded buffer of a URL, or null after a warning when it cannot be read or decoded. */
 export async function preloadTrackBuffer(url: MediaReference): Promise<AudioBuffer | null> {

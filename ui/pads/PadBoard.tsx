@@ -56,6 +56,7 @@ export function PadBoard() {
       setEditorSlot(assigned);
     });
     if (result.failed.length > 0) reportNotCopied(result.failed);
+    if (result.unplayable.length > 0) reportUnplayable(result.unplayable);
     if (result.slots.length === 0 && result.unassigned === 0) return;
     setLoadTarget(null);
     if (result.unassigned > 0) reportUnassigned(result.unassigned);
@@ -198,26 +199,31 @@ export function PadBoard() {
 }
 
 function reportNotCopied(failed: Array<{ name: string; reason: string }>): void {
-  const { show, close } = useDialog.getState();
-  show({
-    title: "A file could not be kept",
-    description: `${failed.map(({ name, reason }) => `${name}: ${reason}`).join("; ")}. Its copy into the app data folder failed, so the pad was left as it was.`,
-    size: "sm",
-    content: (
-      <div className="flex justify-end">
-        <Button variant="primary" onClick={close}>
-          OK
-        </Button>
-      </div>
-    ),
-  });
+  report(
+    "A file could not be kept",
+    `${failed.map(({ name, reason }) => `${name}: ${reason}`).join("; ")}. Its copy into the app data folder failed, so the pad was left as it was.`,
+  );
 }
 
 function reportUnassigned(count: number): void {
+  report(
+    "Not every file found a pad",
+    `${count} file${count === 1 ? " was" : "s were"} not assigned: the bank has no pad left after the last slot.`,
+  );
+}
+
+function reportUnplayable(names: readonly string[]): void {
+  report(
+    names.length === 1 ? "Not a playable audio file" : "Not playable audio files",
+    `${names.join(", ")} could not be decoded and ${names.length === 1 ? "was" : "were"} not loaded.`,
+  );
+}
+
+function report(title: string, description: string): void {
   const { show, close } = useDialog.getState();
   show({
-    title: "Not every file found a pad",
-    description: `${count} file${count === 1 ? " was" : "s were"} not assigned: the bank has no pad left after the last slot.`,
+    title,
+    description,
     size: "sm",
     content: (
       <div className="flex justify-end">

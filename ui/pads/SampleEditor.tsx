@@ -23,7 +23,7 @@ import {
 } from "./sampleEditorMath";
 import { sfxEngine } from "./sfxEngine";
 import { StereoMeter, type StereoMeterHandle } from "./StereoMeter";
-import { usePadClip, type PadClip } from "./usePadClip";
+import { shownClip, usePadClip, type PadClip } from "./usePadClip";
 
 export interface SampleEditorProps {
   source: PadSource;
@@ -35,8 +35,7 @@ export interface SampleEditorProps {
 /** The trim and fade editor of one pad's clip, with its preview, playhead and meter. */
 export function SampleEditor(props: SampleEditorProps) {
   const state = usePadClip(props.source, EDITOR_PEAK_BUCKETS);
-  const clip =
-    state.status === "ready" ? state.clip : state.status === "none" ? null : state.previous;
+  const clip = shownClip(state);
   if (!clip) {
     const failed = state.status === "failed" || state.status === "none";
     return (

@@ -8,7 +8,8 @@ import type { MediaReference } from "../lib/mediaTypes";
 import { getAudioContext } from "../audio/audioContext";
 
 export const DECODE_FAILED = "Failed to decode audio data.";
-const DECODE_LIMIT_MS = 10_000;
+/** How long a pad clip may take to decode. */
+export const DECODE_LIMIT_MS = 10_000;
 
 const decodedBuffers = new Map<MediaReference, AudioBuffer>();
 const inFlight = new Map<MediaReference, Promise<AudioBuffer>>();
@@ -31,6 +32,11 @@ export async function readAudioBytes(reference: MediaReference): Promise<ArrayBu
 /** The decoded clip of a reference when it is in the cache already, without waiting. */
 export function decodedAudioBuffer(reference: MediaReference): AudioBuffer | undefined {
   return decodedBuffers.get(reference);
+}
+
+/** Keeps a clip decoded before its reference existed, so its first press starts at once. */
+export function keepDecoded(reference: MediaReference, buffer: AudioBuffer): void {
+  if (!decodedBuffers.has(reference)) decodedBuffers.set(reference, buffer);
 }
 
 /**
@@ -56,18 +62,20 @@ async function decodeReference(reference: MediaReference): Promise<AudioBuffer> 
 }
 
 /**
- * Decodes within 10 s, failing with `failure` as its message otherwise, and zeroes every
- * sample that is not a finite number: a NaN would poison every node downstream of the
- * source, and the bus with it. A decode finishing after the limit is dropped.
+ * Decodes within `limitMs` (10 s unless given), failing with `failure` as its message
+ * otherwise, and zeroes every sample that is not a finite number: a NaN would poison every
+ * node downstream of the source, and the bus with it. A decode finishing after the limit is
+ * dropped.
  */
 export async function decodeGuarded(
   context: BaseAudioContext,
   bytes: ArrayBuffer,
   failure: string,
+  limitMs = DECODE_LIMIT_MS,
 ): Promise<AudioBuffer> {
   let buffer: AudioBuffer;
   try {
-    buffer = await withinLimit(context.decodeAudioData(bytes), DECODE_LIMIT_MS);
+    buffer = await withinLimit(context.decodeAudioData(bytes), limitMs);
   } catch {
     throw new Error(failure);
   }

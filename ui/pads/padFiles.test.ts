@@ -5,6 +5,8 @@ import { usePads } from "../state/pads";
 import { assignFilesToPads } from "./padFiles";
 
 vi.mock("../bridge", () => ({ copyUserAudio: vi.fn() }));
+// Every file here plays: what is under test is the copy.
+vi.mock("./clipCheck", () => ({ checkClip: vi.fn(async () => ({ playable: true })) }));
 
 const wav = (name: string) => new File([new Uint8Array(8)], name, { type: "audio/wav" });
 

@@ -3,26 +3,33 @@
 import { copyUserAudio } from "../bridge";
 import { isAudioFile } from "../lib/helpers";
 import { activeBankPads, usePads } from "../state/pads";
+import { keepDecoded } from "./audioLoader";
+import { checkClip } from "./clipCheck";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";
 
+/** What became of one file: assigned, refused as unplayable, or left (no such pad, no audio). */
+export type FileAssignment = "assigned" | "unplayable" | "skipped";
+
 /**
-/**
- * Copies one audio file into the pad at a slot of `bank` (the active one when left out); false
- * when it did not. A copy that fails rejects and leaves the pad as it was.
+ * Copies one audio file into the pad at a slot of `bank` (the active one when left out), when it
+ * plays at all. A copy that fails rejects and leaves the pad as it was.
  */
 export async function assignFileToPad(
   slot: number,
   file: File,
   bank = usePads.getState().activeBank,
-): Promise<boolean> {
-  if (!isAudioFile(file.name)) return false;
-  if (!usePads.getState().banks[bank]?.[slot]) return false;
+): Promise<FileAssignment> {
+  if (!isAudioFile(file.name)) return "skipped";
+  if (!usePads.getState().banks[bank]?.[slot]) return "skipped";
+  const check = await checkClip(file);
+  if (!check.playable) return "unplayable";
   const reference = await copyUserAudio(file);
+  if (check.buffer) keepDecoded(reference, check.buffer);
   // The copy took a while: the pad is looked up again in the bank it was meant for.
   const state = usePads.getState();
   const pad = state.banks[bank]?.[slot];
-  if (!pad) return false;
+  if (!pad) return "skipped";
   const name = fileStem(file.name);
   state.setPad(bank, pad.id, {
     source: {
@@ -38,7 +45,7 @@ export async function assignFileToPad(
     color: ASSIGNED_PAD_COLOR,
   });
   if (state.activeBank === bank) state.selectPad(slot);
-  return true;
+  return "assigned";
 }
 
 /** What an assignment of several files did. */
@@ -49,6 +56,8 @@ export interface AssignmentResult {
   unassigned: number;
   /** Files that could not be copied, with the reason; their pads were left as they were. */
   failed: Array<{ name: string; reason: string }>;
+  /** Names of the files refused because nothing on the page can play them. */
+  unplayable: string[];
 }
 
 /**
@@ -64,16 +73,18 @@ export async function assignFilesToPads(
   onAssigned?: (slot: number) => void,
 ): Promise<AssignmentResult> {
   const audio = files.filter((file) => isAudioFile(file.name));
-  if (audio.length === 0) return { slots: [], unassigned: 0, failed: [] };
+  if (audio.length === 0) return { slots: [], unassigned: 0, failed: [], unplayable: [] };
   const bank = usePads.getState().activeBank;
   const empty = activeBankPads(usePads.getState()).map((pad) => pad.source.kind === "empty");
   const plan = planSlots(empty, audio.length, first);
   const slots: number[] = [];
   const failed: AssignmentResult["failed"] = [];
+  const unplayable: string[] = [];
   for (const [index, slot] of plan.slots.entries()) {
     const file = audio[index]!;
+    let outcome: FileAssignment;
     try {
-      if (!(await assignFileToPad(slot, file, bank))) continue;
+      outcome = await assignFileToPad(slot, file, bank);
     } catch (error) {
       failed.push({
         name: file.name,
@@ -81,8 +92,10 @@ export async function assignFilesToPads(
       });
       continue;
     }
+    if (outcome === "unplayable") unplayable.push(file.name);
+    if (outcome !== "assigned") continue;
     slots.push(slot);
     if (usePads.getState().activeBank === bank) onAssigned?.(slot);
   }
-  return { slots, unassigned: plan.unassigned, failed };
+  return { slots, unassigned: plan.unassigned, failed, unplayable };
 }

@@ -16,7 +16,7 @@ export type PadClipState =
   | { status: "none" }
   | { status: "loading"; previous: PadClip | null }
   | { status: "ready"; clip: PadClip }
-  | { status: "failed"; previous: PadClip | null };
+  | { status: "failed" };
 
 /** The reference a waveform may load: a clip of this machine or page, never a web address. */
 function drawableReference(source: PadSource): string | null {
@@ -24,14 +24,17 @@ function drawableReference(source: PadSource): string | null {
   return classifyMediaReference(source.dataUrl) === "web" ? null : source.dataUrl;
 }
 
-const previousClip = (state: PadClipState): PadClip | null =>
-  state.status === "ready" ? state.clip : state.status === "none" ? null : state.previous;
+// A clip that failed shows nothing: what was shown before may be another pad's clip (the cell
+// of a slot shows each bank's pad in turn).
+/** The clip a view shows for a state: the ready one, or the last one while loading. */
+export const shownClip = (state: PadClipState): PadClip | null =>
+  state.status === "ready" ? state.clip : state.status === "loading" ? state.previous : null;
 
 /** The last settled load: its reference, and its clip or null when it failed. */
 interface Settled {
   reference: string;
   clip: PadClip | null;
-  /** The last clip that loaded, shown while a newer load runs or after it failed. */
+  /** The last clip that loaded, shown while a newer load runs. */
   lastClip: PadClip | null;
 }
 
@@ -65,11 +68,11 @@ export function usePadClip(source: PadSource, buckets: number): PadClipState {
   if (reference === null) return { status: "none" };
   const previous = settled?.lastClip ?? null;
   if (settled?.reference !== reference) return { status: "loading", previous };
-  return settled.clip ? { status: "ready", clip: settled.clip } : { status: "failed", previous };
+  return settled.clip ? { status: "ready", clip: settled.clip } : { status: "failed" };
 }
 
 /** The peaks a pad cell draws, or null while there are none to show. */
 export function usePadPeaks(source: PadSource, isEmpty: boolean): PadPeaks | null {
   const state = usePadClip(isEmpty ? { kind: "empty" } : source, CELL_PEAK_BUCKETS);
-  return previousClip(state)?.peaks ?? null;
+  return shownClip(state)?.peaks ?? null;
 }

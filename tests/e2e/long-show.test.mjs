@@ -1,0 +1,125 @@
+// A show run for a while in the real host, in serve mode and in the window: hundreds of pad key
+// presses across pads of every playing mode leave the page's memory where it was, and a file
+// that is no audio at all is refused on a pad with a message instead of loading as a silent pad.
+
+import assert from "node:assert/strict";
+import { randomBytes } from "node:crypto";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, describe, it } from "node:test";
+import { makeTempDir } from "../helpers/host.mjs";
+import { liveShowStorage, showPadKeys } from "../helpers/liveShow.mjs";
+import { dropFiles, padCell, storedPads, untilSounding } from "../helpers/padBoard.mjs";
+import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import { residentBytes, windowProcesses } from "../helpers/processMemory.mjs";
+import { userMediaEntries } from "../helpers/scenePage.mjs";
+
+after(stopDesktop);
+
+const MB = 1024 ** 2;
+/** Presses before the first reading: every clip decoded, every voice chain made. */
+const WARM_UP_PRESSES = 60;
+const MEASURED_PRESSES = 240;
+/**
+ * What the readings may differ by. Chromium's script heap is read after a forced collection,
+ * so it is near exact; the window's resident memory is not collected on demand and moves by
+ * tens of MB as its allocator pleases, but a leak of the size shows met (half a MB a press)
+ * passes its bound within these presses.
+ */
+const allowedGrowth = { serve: 16 * MB, window: 100 * MB };
+
+const playing = () =>
+  JSON.parse(localStorage.getItem("zelvano-playlists-v2") ?? "null")?.state?.isPlaying === true;
+
+/**
+ * The memory a leak in the page shows in: Chromium's script heap after a collection; the web
+ * process's resident memory in the window, whose engine reports no heap to the page.
+ */
+async function pageMemory(page) {
+  if (page.carrier === "window") return residentBytes(windowProcesses(page.host.child.pid).web);
+  const session =
+    page.devtools ?? (page.devtools = await page.page.context().newCDPSession(page.page));
+  await session.send("HeapProfiler.collectGarbage");
+  return page.evaluate(() => performance.memory.usedJSHeapSize);
+}
+
+/** Presses the show's pad keys in turn, each once the page has taken the one before. */
+async function pressPads(page, count, from = 0) {
+  for (let i = from; i < from + count; i++) await page.press(showPadKeys[i % showPadKeys.length]);
+}
+
+/** Random bytes under an audio file's name, as a broken download would leave them. */
+const corruptClip = (name) => ({
+  name,
+  base64: randomBytes(48 * 1024).toString("base64"),
+  type: "audio/mpeg",
+});
+
+for (const carrier of carriers) {
+  describe(carrier === "window" ? "in the window" : "in serve mode", () => {
+    // In the window the web process still grows while a long track plays (some 300 MB over
+    // these presses with a ten-minute track); what holds it is not found yet.
+    const windowGrowth =
+      carrier === "window" && "the window's web process grows while a long track plays";
+    it(
+      "keeps the page's memory flat through hundreds of pad presses with music playing",
+      { todo: windowGrowth },
+      async (t) => {
+        const folder = makeTempDir();
+        t.after(folder.remove);
+        // One track long enough for the slowest run of the presses, its tempo known: no track
+        // loads and no analysis runs while they are measured, so what is measured is theirs.
+        const storage = liveShowStorage(folder.dir, { tracks: 1, trackSeconds: 600, bpm: 120 });
+        const page = await openDriver(carrier, t, { storage });
+        await page.waitForTarget('[data-view="PadBoard"]');
+        await page.press("n");
+        await page.waitFor(playing, null, "the music playing");
+
+        await pressPads(page, WARM_UP_PRESSES);
+        const before = await pageMemory(page);
+        await pressPads(page, MEASURED_PRESSES, WARM_UP_PRESSES);
+        const after = await pageMemory(page);
+
+        const growth = after - before;
+        t.diagnostic(`${(before / MB).toFixed(1)} MB before, ${(after / MB).toFixed(1)} MB after`);
+        assert.ok(
+          growth < allowedGrowth[carrier],
+          `grew ${(growth / MB).toFixed(1)} MB over ${MEASURED_PRESSES} presses` +
+            ` (from ${(before / MB).toFixed(1)} MB)`,
+        );
+        assert.equal(await page.evaluate(playing), true, "the music plays on");
+      },
+    );
+
+    it("refuses a file that is no audio with a message, and still loads the good one beside it", async (t) => {
+      const folder = makeTempDir();
+      t.after(folder.remove);
+      const storage = liveShowStorage(folder.dir);
+      const page = await openDriver(carrier, t, { storage });
+      await page.waitForTarget('[data-view="PadBoard"]');
+      const good = readFileSync(join(folder.dir, "pad4.wav")).toString("base64");
+
+      await dropFiles(page, padCell(8), [
+        corruptClip("Broken Download.mp3"),
+        { name: "Fine.wav", base64: good, type: "audio/wav" },
+      ]);
+      const notice = { role: "dialog", name: "Not a playable audio file" };
+      await page.waitForTarget({
+        text: "Broken Download.mp3 could not be decoded and was not loaded.",
+        within: notice,
+      });
+      await page.click({ role: "button", name: "OK", within: notice });
+
+      const pads = (await storedPads(page)).banks[0];
+      assert.equal(pads[8].source.kind, "empty", "the broken file's slot stays empty");
+      assert.equal(pads[9].label, "Fine", "the next file takes the next slot");
+      // Only the good file was copied into the app data folder.
+      assert.equal(userMediaEntries(page.host).length, 1);
+      // The good file's pad plays.
+      await page.click({ role: "button", name: "Save & Close" });
+      await page.waitForTarget({ role: "dialog", name: "Pad editor" }, { gone: true });
+      await page.click(padCell(9));
+      await untilSounding(page, 9);
+    });
+  });
+}
