@@ -353,6 +353,9 @@ for (const carrier of carriers) {
           addEventListener("keydown", (event) => window.keysSeen.push(event.key), true);
         });
         await page.waitForTarget("[data-view=PlayerDeck]");
+        // The page draws before the window is on screen: the operator's first chance to press
+        // a key is when the window has come up and holds the keyboard.
+        await page.waitFor(() => document.hasFocus(), null, "the window holding the keyboard");
         await page.desktop.x("xdotool", ["key", "n"]);
         await page.waitFor(() => window.keysSeen.includes("n"), null, "the key in the page");
         await page.waitFor(
