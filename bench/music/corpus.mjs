@@ -48,6 +48,8 @@ function sounds() {
       "synth",
       "0.04",
       "whitenoise",
+      "gain",
+      "-8",
       "highpass",
       "7000",
       "fade",
@@ -55,8 +57,6 @@ function sounds() {
       "0.001",
       "0.04",
       "0.035",
-      "gain",
-      "-8",
     ]),
     bass: soxSound([
       "synth",
