@@ -8,7 +8,11 @@
 // - tempo: the share of synthetic kick tracks from 70 to 180 BPM (every 5 BPM, straight and
 //   swung) detected within 0.5 BPM of the true tempo folded into 90-180 (target: 95 %, no
 //   octave error), the same for 185 to 200 BPM (folded to 92.5-100), and the seconds of
-//   analysis per minute of audio.
+//   analysis per minute of audio;
+// - tempo of a wider corpus (bench/music/corpus.mjs): kick/snare/hat, backbeat, swung and
+//   off-beat bass patterns from 60 to 180 BPM with silent starts, intros and breakdowns, and
+//   a few 3-7 minute MP3s, decoded as the player decodes them; the same share, octave errors
+//   counted apart.
 // Run: make bench-music (ROUNDS in the environment changes the sample size).
 
 // Functions handed to page.evaluate run in the browser.
@@ -18,6 +22,7 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { openPage, startHost, startedBefore } from "../../tests/helpers/host.mjs";
 import { musicBundle } from "../../tests/helpers/music-page.mjs";
+import { writeTempoCorpus } from "./corpus.mjs";
 
 const rounds = Number(process.env.ROUNDS ?? 5);
 
@@ -174,6 +179,39 @@ try {
     };
   });
 
+  const corpus = writeTempoCorpus(host.dataHome).map(({ path, bpm, name }) => ({
+    path,
+    bpm,
+    name,
+  }));
+  const wider = await page.evaluate(async (tracks) => {
+    const { detectTempo, getAudioContext, assetUrlOf } = window.zelvanoMusic;
+    const fold = (bpm) => {
+      while (bpm < 90) bpm *= 2;
+      while (bpm > 180) bpm /= 2;
+      return bpm;
+    };
+    const results = [];
+    for (const { path, bpm, name } of tracks) {
+      const bytes = await (await fetch(assetUrlOf(path))).arrayBuffer();
+      const buffer = await getAudioContext().decodeAudioData(bytes);
+      const found = await detectTempo(buffer).catch(() => 0);
+      results.push({ name, truth: fold(bpm), found });
+    }
+    const hits = results.filter(({ truth, found }) => Math.abs(found - truth) <= 0.5);
+    const octave = results.filter(({ truth, found }) =>
+      [0.5, 2].some((factor) => Math.abs(found - truth * factor) <= 1),
+    );
+    return {
+      tracks: results.length,
+      hits: hits.length,
+      octaveErrors: octave.map(({ name, found }) => `${name}: ${found.toFixed(1)}`),
+      misses: results
+        .filter((r) => !hits.includes(r) && !octave.includes(r))
+        .map(({ name, found }) => `${name}: ${found.toFixed(1)}`),
+    };
+  }, corpus);
+
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`music engine (${rounds} rounds, medians)`);
   console.log("load-to-sound, 5-minute MP3 read through the host:");
@@ -198,6 +236,13 @@ try {
     `  analysis                            ${tempo.secondsPerMinute.toFixed(3)} s per minute of audio`,
   );
   if (tempo.misses.length) console.log(`  missed: ${tempo.misses.join(", ")}`);
+  console.log("tempo of the wider corpus (patterns, swing, silent starts, intros, breakdowns):");
+  console.log(
+    `  60-180 BPM within 0.5 BPM of the folded tempo   ${share(wider)}  (target >= 95 %)`,
+  );
+  console.log(`  octave errors                       ${wider.octaveErrors.length}`);
+  for (const line of wider.octaveErrors) console.log(`    ${line}`);
+  if (wider.misses.length) console.log(`  other misses: ${wider.misses.join(", ")}`);
 } finally {
   await browser.close();
   await host.stop();

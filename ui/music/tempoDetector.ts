@@ -43,12 +43,21 @@ function peaksAbove(samples: Float32Array, threshold: number, skip: number): num
   return peaks;
 }
 
-/** The peaks at the highest threshold that finds enough of them. */
-function findPeaks(samples: Float32Array, sampleRate: number): number[] {
+function loudestOf(samples: Float32Array): number {
   let loudest = 0;
   for (let i = 0; i < samples.length; i++) if (samples[i]! > loudest) loudest = samples[i]!;
+  return loudest;
+}
+
+function peakSkip(sampleRate: number): number {
+  return Math.max(1, Math.round(sampleRate * PEAK_SKIP_SECONDS));
+}
+
+/** The peaks at the highest threshold that finds enough of them. */
+function findPeaks(samples: Float32Array, sampleRate: number): number[] {
+  const loudest = loudestOf(samples);
   if (!(loudest > SILENCE)) return [];
-  const skip = Math.max(1, Math.round(sampleRate * PEAK_SKIP_SECONDS));
+  const skip = peakSkip(sampleRate);
   let peaks: number[] = [];
   for (
     let share = 1 - THRESHOLD_STEP;
@@ -122,16 +131,20 @@ function support(votes: Vote[], bpm: number): number {
   return total;
 }
 
+function votesOf(peaks: number[], sampleRate: number): Vote[] {
+  return [...countIntervals(peaks)].map(([interval, count]) => ({
+    bpm: (60 * sampleRate) / interval,
+    count,
+  }));
+}
+
 /**
  * The tempo in BPM within 90-180 of a mono signal, normally low-passed so that the kick and
  * bass carry the beat. Throws `NO_BEATS` when no peaks stand out.
  */
 export function tempoOfSignal(samples: Float32Array, sampleRate: number): number {
   const peaks = findPeaks(samples, sampleRate);
-  const votes = [...countIntervals(peaks)].map(([interval, count]) => ({
-    bpm: (60 * sampleRate) / interval,
-    count,
-  }));
+  const votes = votesOf(peaks, sampleRate);
   if (votes.length === 0) throw new Error(NO_BEATS);
   const found = winningClass(votes);
   // The class's tempos that lie in the range, give or take the vote window: near the bottom
@@ -142,10 +155,16 @@ export function tempoOfSignal(samples: Float32Array, sampleRate: number): number
   let tempo = candidates[0]!;
   if (candidates.length > 1) {
     const [slower, faster] = candidates as [number, number];
-    const fast = support(votes, faster);
+    // The loudest peaks may be every second beat only (a snare on the backbeat over kicks on
+    // every beat): the octave is judged from every peak above the lowest threshold.
+    const all = votesOf(
+      peaksAbove(samples, loudestOf(samples) * LOWEST_THRESHOLD, peakSkip(sampleRate)),
+      sampleRate,
+    );
+    const fast = support(all, faster);
     // Without a beat at either tempo (a slower pulse folded up) the fold's own choice stands:
     // doubling from below stops at the first tempo in the range.
-    tempo = fast > 0 && fast >= FASTER_OCTAVE_SHARE * support(votes, slower) ? faster : slower;
+    tempo = fast > 0 && fast >= FASTER_OCTAVE_SHARE * support(all, slower) ? faster : slower;
   }
   return Math.min(TEMPO_RANGE.max, Math.max(TEMPO_RANGE.min, tempo));
 }
