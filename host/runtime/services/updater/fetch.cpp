@@ -137,7 +137,7 @@ FetchResult download_file(const std::string& url, const std::filesystem::path& d
   char error_buffer[CURL_ERROR_SIZE] = "";
   auto handle = https_handle(url, error_buffer);
   if (!handle) return {"the update download could not start a request", {}};
-  FileSink sink{handle.get(), destination, max_bytes, progress};
+  FileSink sink{handle.get(), destination, max_bytes, progress, {}};
   curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, write_file);
   curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
   // Refused from the announced length, before any byte of the body.
