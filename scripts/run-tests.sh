@@ -19,7 +19,8 @@ step "no-op build" scripts/check-noop-build.sh "$build_dir"
 step "setup script" node --test tests/scripts/
 step "host unit tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 step "page unit tests" npx vitest run
-step "end-to-end tests" node --test --test-concurrency=1 tests/e2e/
+# A file whose checks are over ends even if it left something running, rather than stall the run.
+step "end-to-end tests" node --test --test-concurrency=1 --test-force-exit tests/e2e/
 step "page lint" npm run --silent lint
 step "host format" bash -c 'git ls-files -z "*.cpp" "*.h" | xargs -0 clang-format --dry-run -Werror'
 

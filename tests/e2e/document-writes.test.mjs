@@ -2,8 +2,10 @@
 // field writes nothing, and a change made in the same moment as the quit is there after it.
 
 import assert from "node:assert/strict";
-import { describe, it } from "node:test";
-import { carriers, openDriver } from "../helpers/pageDriver.mjs";
+import { after, describe, it } from "node:test";
+import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+
+after(stopDesktop);
 
 const searchField = 'input[placeholder="Search tracks, artists, albums…"]';
 
