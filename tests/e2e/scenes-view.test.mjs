@@ -195,7 +195,16 @@ for (const carrier of carriers) {
           page.evaluate(() => {
             const list = document.querySelector("[data-scene-grid]");
             const rows = [...list.querySelectorAll("article > div:last-child")];
-            const lines = (row) => new Set([...row.children].map((child) => child.offsetTop)).size;
+            // A child that starts below everything before it starts a new line.
+            const lines = (row) => {
+              let count = 0;
+              let bottom = -Infinity;
+              for (const child of row.children) {
+                if (child.offsetTop >= bottom) count++;
+                bottom = Math.max(bottom, child.offsetTop + child.offsetHeight);
+              }
+              return count;
+            };
             return {
               columns: getComputedStyle(list).gridTemplateColumns.split(" ").length,
               lines: Math.max(...rows.map(lines)),
