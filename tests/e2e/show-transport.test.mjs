@@ -254,7 +254,8 @@ for (const carrier of carriers) {
       await page.waitFor(() => document.body.textContent.includes("Enter Workspace"));
       await page.press("Control+2");
       await page.waitFor(() => document.querySelector('[data-view="PadBoard"]') !== null);
-      await page.clickButton("Enter Workspace");
+      // Pressed once nothing covers it any more (the splash fades out over the card).
+      await page.click({ role: "button", name: "Enter Workspace" });
       await page.waitFor(() => !document.body.textContent.includes("Enter Workspace"));
     });
 
