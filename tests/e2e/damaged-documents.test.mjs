@@ -7,29 +7,11 @@ import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, describe, it } from "node:test";
 import { eventually } from "../helpers/host.mjs";
+import { padRecord } from "../helpers/padBoard.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 
 const doc = (state) => JSON.stringify({ state, version: 0 });
-const pad = (id, settings = {}) => ({
-  id,
-  source: { kind: "empty" },
-  label: `Pad ${id}`,
-  color: "#3B82F6",
-  icon: "•",
-  mode: "one_shot",
-  settings: {
-    volume: 0.85,
-    pitch: 1,
-    pan: 0,
-    reverb: 0,
-    fadeIn: 0,
-    fadeOut: 0,
-    attack: 0,
-    release: 0,
-    startOffset: 0,
-    ...settings,
-  },
-});
+const pad = (id, settings = {}) => padRecord(id, { label: `Pad ${id}`, settings });
 const binding = (id, extra = {}) => ({
   id,
   deviceName: "Pads",

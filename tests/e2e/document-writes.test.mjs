@@ -3,22 +3,11 @@
 
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
-import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import { carriers, clickByText, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 
 after(stopDesktop);
 
 const searchField = 'input[placeholder="Search tracks, artists, albums…"]';
-
-/** Clicks the button whose text is exactly `text`, inside `scope` when given. */
-function clickByText({ text, scope }) {
-  const root = scope ? document.querySelector(scope) : document;
-  const button = [...root.querySelectorAll("button")].find(
-    (candidate) => candidate.textContent.trim() === text,
-  );
-  if (!button) return false;
-  button.click();
-  return true;
-}
 
 /** The page on the library view, welcome card dismissed. */
 async function openLibrary(page) {

@@ -8,7 +8,13 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, makeTempDir } from "../helpers/host.mjs";
-import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
+import {
+  carriers,
+  clickByText,
+  driverScope,
+  openDriver,
+  stopDesktop,
+} from "../helpers/pageDriver.mjs";
 import { coverPicture, openToneLibrary, taggedTrack } from "../helpers/taggedAudio.mjs";
 
 const files = makeTempDir("zelvano-library-");
@@ -84,17 +90,6 @@ const storedLibrary = () =>
   JSON.parse(localStorage.getItem("zelvano-library-v2") ?? "null")?.state?.tracks ?? [];
 
 const bodyHas = (text) => document.body.textContent.includes(text);
-
-/** Clicks the button whose text is exactly `text`, inside `scope` when given. */
-function clickByText({ text, scope }) {
-  const root = scope ? document.querySelector(scope) : document;
-  const button = [...root.querySelectorAll("button")].find(
-    (candidate) => candidate.textContent.trim() === text,
-  );
-  if (!button) return false;
-  button.click();
-  return true;
-}
 
 /** True when a click at the centre of the button named `text` reaches it (no layer over it). */
 function buttonReachable(text) {

@@ -766,3 +766,17 @@ export async function tabsStayInDialogThenEscape(page) {
   await page.press("Escape");
   await page.waitFor(() => !document.querySelector('[role="dialog"]'));
 }
+
+/**
+ * In the page: clicks the button whose text is exactly `text`, inside `scope` when given; false
+ * when there is none. Self-contained: it is sent to the page.
+ */
+export function clickByText({ text, scope }) {
+  const root = scope ? document.querySelector(scope) : document;
+  const button = [...root.querySelectorAll("button")].find(
+    (candidate) => candidate.textContent.trim() === text,
+  );
+  if (!button) return false;
+  button.click();
+  return true;
+}
