@@ -359,7 +359,9 @@ function withCommonMethods(driver) {
   driver.pointOf = async (target, at = [0.5, 0.5]) => {
     let box = (await driver.locate(target, { reachable: true })).box;
     for (let tries = 0; tries < 100; tries++) {
-      await settle(60);
+      // Boxes a drawn frame apart: a starved page may not have moved an animation on since the
+      // last look, however long ago that was.
+      await driver.frames(2);
       const { selector, box: now } = await driver.locate(target, { reachable: true });
       const still = ["x", "y", "width", "height"].every((key) => now[key] === box[key]);
       box = now;
