@@ -6,7 +6,7 @@
 // tab's start leaves the copies of an import running in the other alone.
 
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import JSZip from "jszip";
@@ -102,12 +102,16 @@ for (const carrier of carriers) {
         storage: {
           ...returningOperator(),
           "zelvano-library-v2": doc({ tracks: [track] }),
-          "zelvano-playlists-v2": doc({ queue: ["fast"], queueIndex: 0 }),
         },
       });
 
       await page.click(inNav("Music"));
-      await page.click(button("Play (Space)"));
+      await page.click({
+        role: "button",
+        name: "Play",
+        exact: true,
+        within: '[data-track-id="fast"]',
+      });
       await untilDeck(page, "playing");
       // The page keeps drawing frames and answers a press while the track plays.
       await page.frames(30);
@@ -142,13 +146,14 @@ for (const carrier of carriers) {
       const clipPath = join(files.dir, "horn.wav");
       writeFileSync(clipPath, tone(0.5));
       const presetPath = join(files.dir, "large.json");
-      const binding = (number) => ({
-        id: `b${number}`,
+      // Each on a control and an action of its own, as a preset must be.
+      const binding = (n) => ({
+        id: `b${n}`,
         deviceName: "A controller with a long name to fill the document",
         kind: "note",
-        number: number % 128,
-        channel: 0,
-        action: "stop",
+        number: n % 128,
+        channel: Math.floor(n / 128),
+        action: `scene_${n}`,
       });
       writeFileSync(
         presetPath,
@@ -170,7 +175,7 @@ for (const carrier of carriers) {
           source: "user",
           addedAt: 1,
         },
-        bindings: [{ ...binding(36), id: "kept" }],
+        bindings: [{ ...binding(36), id: "kept", action: "stop" }],
       };
       let page = await openDriver(carrier, t, {
         args: ["--dialog-answers", answers],
@@ -181,10 +186,12 @@ for (const carrier of carriers) {
           "zelvano-midi-v2": doc({ bindings: before.bindings, enabled: true, presets: [] }),
         },
       });
+      const { appDataDir } = page.host;
       const userMedia = userMediaOf(page.host);
 
       // The copy into user_media cannot be made: there is a file where its folder should be.
       rmSync(userMedia, { recursive: true, force: true });
+      mkdirSync(appDataDir, { recursive: true });
       writeFileSync(userMedia, "");
       await page.click(inNav("Pads"));
       await dropFiles(page, padCell(0), [asFile("Siren.wav", tone(0.4), "audio/wav")]);
