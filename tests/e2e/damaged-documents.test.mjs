@@ -4,9 +4,10 @@
 
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
+import http from "node:http";
 import { join } from "node:path";
 import { after, describe, it } from "node:test";
-import { eventually } from "../helpers/host.mjs";
+import { eventually, returningOperator } from "../helpers/host.mjs";
 import { padRecord } from "../helpers/padBoard.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 
@@ -181,9 +182,42 @@ function backupsFor(appDataDir, keys) {
   );
 }
 
+/** A server on another loopback port that counts what it is asked for. */
+async function countingServer(t) {
+  const server = http.createServer((_request, response) => {
+    server.requests++;
+    response.writeHead(404);
+    response.end();
+  });
+  server.requests = 0;
+  await new Promise((listening) => server.listen(0, "127.0.0.1", listening));
+  t.after(() => new Promise((closed) => server.close(closed)));
+  return server;
+}
+
 for (const carrier of carriers) {
   describe(`damaged stored documents (${carrier})`, () => {
     after(stopDesktop);
+
+    it("never fetches a stored cover from elsewhere: the track shows its placeholder", async (t) => {
+      const elsewhere = await countingServer(t);
+      const cover = `http://127.0.0.1:${elsewhere.address().port}/cover.png`;
+      const track = { id: "t", title: "Far", artist: "", album: "", url: "/none.mp3" };
+      const page = await openDriver(carrier, t, {
+        storage: {
+          ...returningOperator(),
+          "zelvano-library-v2": doc({
+            tracks: [{ ...track, source: "imported", addedAt: 1, coverArt: cover }],
+          }),
+        },
+      });
+      await page.click({ role: "button", name: "Music", within: "nav" });
+      await page.waitForTarget({ css: '[data-track-id="t"]', text: "Far" });
+      await page.frames(5);
+      assert.equal(await page.count('[data-track-id="t"] img'), 0);
+      assert.equal((await storedState(page, "zelvano-library-v2")).tracks[0].coverArt, undefined);
+      assert.equal(elsewhere.requests, 0);
+    });
 
     for (const [name, documents, checks] of shows) {
       it(`start with ${name}, draw every view and read back repaired`, async (t) => {

@@ -402,7 +402,7 @@ describe("the import button", () => {
 });
 
 describe("export", () => {
-  it("writes the picked file as listed, then imports it back with the same clips", async (t) => {
+  it("writes the picked file with each clip once, then imports it back with the same clips", async (t) => {
     const { host, page, files, consoleLines } = await openScenePage(t, {
       answers: (dir) => [join(dir, "out.zelvano"), null, join(dir, "out.zelvano")],
     });
@@ -438,7 +438,11 @@ describe("export", () => {
           color: "#3B82F6",
           category: "Custom",
           pads,
-          banks: [[...pads, pad(12, songUrl)]],
+          // One clip behind all 16 pads of a bank, and behind pad 0 of `pads` and bank 0.
+          banks: [
+            [...pads, pad(12, songUrl)],
+            Array.from({ length: 16 }, (_, id) => pad(id, horn)),
+          ],
           bankMeta: { 0: { name: "Main" } },
           tracks: [],
           shortcuts: {},
@@ -454,17 +458,16 @@ describe("export", () => {
 
     const out = join(files, "out.zelvano");
     const names = unzipList(out);
-    assert.equal(names.length, 5, names.join("\n"));
+    assert.equal(names.length, 4, names.join("\n"));
     assert.equal(names[0], "assets/");
     assert.match(names[1], /^assets\/pad_0_[0-9a-z]{9}\.WAV$/);
-    assert.match(names[2], /^assets\/pad_0_[0-9a-z]{9}\.WAV$/);
-    assert.match(names[3], /^assets\/pad_12_[0-9a-z]{9}\.wav$/);
-    assert.equal(names[4], "scene.json");
+    assert.match(names[2], /^assets\/pad_12_[0-9a-z]{9}\.wav$/);
+    assert.equal(names[3], "scene.json");
     assertStoredHeaders(zipInfo(out));
 
     const zip = await JSZip.loadAsync(readFileSync(out));
     assert.deepEqual(await zip.file(names[1]).async("nodebuffer"), clipWav);
-    assert.deepEqual(await zip.file(names[3]).async("nodebuffer"), song);
+    assert.deepEqual(await zip.file(names[2]).async("nodebuffer"), song);
     const written = JSON.parse(await zip.file("scene.json").async("string"));
     assert.deepEqual(
       written.pads.map((pad) => pad.source.dataUrl),
@@ -472,15 +475,20 @@ describe("export", () => {
     );
     assert.deepEqual(
       written.banks[0].map((pad) => pad.source.dataUrl),
-      [`asset:${names[2]}`, "/music/show.wav", outcome.missing, `asset:${names[3]}`],
+      [`asset:${names[1]}`, "/music/show.wav", outcome.missing, `asset:${names[2]}`],
+    );
+    assert.deepEqual(
+      written.banks[1].map((pad) => pad.source.dataUrl),
+      Array(16).fill(`asset:${names[1]}`),
     );
     await eventually(
       () => consoleLines.filter((line) => line.startsWith("error: Failed to export pad audio")),
       "the unreadable clip's console line",
     );
+    // The clip is tried once, however many pads stand on it.
     assert.equal(
       consoleLines.filter((line) => line.startsWith("error: Failed to export pad audio")).length,
-      2,
+      1,
     );
     assert.ok(!consoleLines.some((line) => line.startsWith("error: Export failed")));
 
@@ -492,6 +500,11 @@ describe("export", () => {
     assert.deepEqual(readFileSync(assetPath(references[3])), song);
     assert.deepEqual(references.slice(1, 3), ["/music/show.wav", ""]);
     assert.notEqual(assetPath(references[0]), assetPath(outcome.horn));
-    assert.equal(newCopies(host, before).length, 1 + 3);
+    assert.deepEqual(
+      new Set(imported.banks[1].map((pad) => pad.source.dataUrl)),
+      new Set([references[0]]),
+    );
+    // The original horn, and one copy each of horn and song.
+    assert.equal(newCopies(host, before).length, 1 + 2);
   });
 });

@@ -4,3 +4,4 @@ export * from "../../ui/scenes";
 export { persistUserAudio } from "../../ui/bridge";
 export { useScenes } from "../../ui/state/scenes";
 export { useSettings } from "../../ui/state/settings";
+export { removeUnfinishedImports, startClipCopies } from "../../ui/scenes/clipCopies";

@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { archiveEntryPath, assetFilePath, classifyMediaReference } from "./mediaReference";
+import {
+  archiveEntryPath,
+  assetFilePath,
+  classifyMediaReference,
+  isLocalPicture,
+} from "./mediaReference";
 
 describe("classifyMediaReference", () => {
   it.each([
@@ -32,5 +37,24 @@ describe("paths behind references", () => {
   it("reads an archive entry's path only from an archive reference", () => {
     expect(archiveEntryPath("asset:audio/pad 1.wav")).toBe("audio/pad 1.wav");
     expect(archiveEntryPath("asset://localhost/%2Fx.wav")).toBeNull();
+  });
+});
+
+describe("pictures the page may show", () => {
+  it.each([
+    ["data:image/jpeg;base64,/9j/", true],
+    ["asset://localhost/%2Fdata%2Fcovers%2Fa.jpg", true],
+    ["http://127.0.0.1:17439/__asset/%2Fdata%2Fcovers%2Fa.jpg", true],
+    ["http://localhost:9/__asset/%2Fa.jpg", true],
+    ["https://example.org/__asset/%2Fa.jpg", false],
+    ["https://example.org/cover.jpg", false],
+    ["http://127.0.0.1:17439/cover.jpg", false],
+    ["//example.org/cover.jpg", false],
+    ["data:text/html,<b>x</b>", false],
+    ["blob:http://127.0.0.1:9/5d1c", false],
+    ["/home/a/cover.jpg", false],
+    ["", false],
+  ])("%s: %s", (reference, local) => {
+    expect(isLocalPicture(reference)).toBe(local);
   });
 });

@@ -41,6 +41,23 @@ function servedAssetPath(url: string): string | null {
   }
 }
 
+const loopbackHosts = new Set(["127.0.0.1", "localhost", "[::1]"]);
+
+/**
+ * True for a picture the page may show without reaching the network: a data: image, or a file
+ * behind the asset protocol, served in the window's scheme or from this machine.
+ */
+export function isLocalPicture(reference: string): boolean {
+  if (reference.toLowerCase().startsWith("data:image/")) return true;
+  if (classifyMediaReference(reference) !== "asset-url") return false;
+  if (reference.toLowerCase().startsWith(windowAssetPrefix)) return true;
+  try {
+    return loopbackHosts.has(new URL(reference).hostname);
+  } catch {
+    return false;
+  }
+}
+
 /** The file path behind an asset-protocol URL of either form, or null for other references. */
 export function assetFilePath(reference: string): string | null {
   if (classifyMediaReference(reference) !== "asset-url") return null;

@@ -23,6 +23,22 @@ export interface MediaVoice {
   stop(): void;
 }
 
+/** Rates every media element plays; outside them an element refuses the rate with a throw. */
+export const MEDIA_RATE_RANGE = { min: 0.0625, max: 16 } as const;
+
+/**
+ * The level and rate an element takes: a volume within 0..1 and a rate within
+ * `MEDIA_RATE_RANGE`; one that is no number at all plays as 1.
+ */
+export function mediaElementLevels({ volume, playbackRate }: MediaVoiceOptions) {
+  const within = (value: number, min: number, max: number) =>
+    Number.isFinite(value) ? Math.min(max, Math.max(min, value)) : 1;
+  return {
+    volume: within(volume, 0, 1),
+    playbackRate: within(playbackRate, MEDIA_RATE_RANGE.min, MEDIA_RATE_RANGE.max),
+  };
+}
+
 /**
  * Starts the element at once. A data: URL, and a file the element cannot open by its address
  * (an asset address in the window), plays from a blob of its bytes.
@@ -34,10 +50,11 @@ export function startMediaVoice(
 ): MediaVoice {
   const element = new Audio();
   element.crossOrigin = "anonymous";
-  element.volume = options.volume;
+  const levels = mediaElementLevels(options);
+  element.volume = levels.volume;
   // Loading a source resets the rate to the default one, so the pitch goes in both.
-  element.defaultPlaybackRate = options.playbackRate;
-  element.playbackRate = options.playbackRate;
+  element.defaultPlaybackRate = levels.playbackRate;
+  element.playbackRate = levels.playbackRate;
   element.loop = options.loop;
   let objectUrl: string | null = null;
   let stopped = false;

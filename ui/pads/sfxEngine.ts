@@ -226,19 +226,27 @@ export class SfxEngine {
     };
     const record: Voice = { state, analyser };
     this.voices.set(id, record);
-    const media = startMediaVoice(
-      reference,
-      { volume: settings.volume ?? 1, playbackRate: settings.pitch ?? 1, loop },
-      {
-        onDuration: (ms) => {
-          state.duration = ms;
+    let media: MediaVoice;
+    try {
+      media = startMediaVoice(
+        reference,
+        { volume: settings.volume ?? 1, playbackRate: settings.pitch ?? 1, loop },
+        {
+          onDuration: (ms) => {
+            state.duration = ms;
+          },
+          // Ended, or never started: either way it must not show as sounding.
+          onFinished: () => {
+            if (this.voices.get(id)?.media === media) this.stopVoice(id);
+          },
         },
-        // Ended, or never started: either way it must not show as sounding.
-        onFinished: () => {
-          if (this.voices.get(id)?.media === media) this.stopVoice(id);
-        },
-      },
-    );
+      );
+    } catch (error) {
+      // An element that refuses to start makes no sound: the pad must not show as playing.
+      this.stopVoice(id);
+      console.error("The pad's clip could not start:", error);
+      return;
+    }
     record.media = media;
   }
 

@@ -2,7 +2,10 @@
 // user_media under names chosen up front, and those names are first written to a small note of
 // the import under way. A failed import removes its copies and its note; an import cut short by
 // a quit leaves its note, and the next start removes the copies it names (unless a stored scene
-// already refers to them: the import had finished, only its note was left).
+// already refers to them: the import had finished, only its note was left). While its import
+// runs, the page holds a lock named after the note, so the start of another page of the same
+// browser (a second serve-mode tab) leaves that import's copies alone; the browser lets go of
+// the lock when the page goes, however it goes.
 
 import { isHostRuntime, persistUserAudio, userMediaFileName, userMediaFolder } from "../bridge";
 import { convertFileSrc, fs, path } from "../runtime";
@@ -17,6 +20,30 @@ export const COPIES_IN_FLIGHT = 4;
 
 /** Notes of imports still running in this page: not leftovers of a quit. */
 const liveNotes = new Set<string>();
+
+const lockName = (noteName: string) => `zelvano-import:${noteName}`;
+
+/** Takes the named lock and holds it until the returned release is called (none without locks). */
+function holdLock(name: string): Promise<() => void> {
+  const locks = globalThis.navigator?.locks;
+  if (!locks) return Promise.resolve(() => {});
+  return new Promise((granted) => {
+    void locks.request(name, () => new Promise<void>((release) => granted(release)));
+  });
+}
+
+/** Runs `work` under the named lock when no page holds it; false, without running, when one does. */
+function unlessClaimed(name: string, work: () => Promise<void>): Promise<boolean> {
+  const locks = globalThis.navigator?.locks;
+  if (!locks) return work().then(() => true);
+  const done = locks.request(name, { ifAvailable: true }, async (lock) => {
+    if (lock === null) return false;
+    await work();
+    return true;
+  });
+  // The request settles with the callback's own result; the typing nests it once more.
+  return done.then((ran) => ran);
+}
 
 export interface ClipCopies {
   /** Chooses the copies' names for these entries before any is written. */
@@ -65,10 +92,13 @@ class HostClipCopies implements ClipCopies {
   private folder: Awaited<ReturnType<typeof mediaFolder>> | null = null;
   private readonly names = new Map<string, string>();
   private readonly written: string[] = [];
+  private releaseLock = () => {};
 
   async plan(entryNames: readonly string[]): Promise<void> {
     if (entryNames.length === 0) return;
     liveNotes.add(this.noteName);
+    // Held before the note exists, so no other page's sweep can find the note unclaimed.
+    this.releaseLock = await holdLock(lockName(this.noteName));
     const taken = new Set<string>();
     for (const entryName of entryNames) {
       let name: string;
@@ -93,10 +123,13 @@ class HostClipCopies implements ClipCopies {
   }
 
   async keep(): Promise<void> {
-    liveNotes.delete(this.noteName);
-    if (this.folder === null) return;
-    // Left behind, the note only costs the next start a look at the stored scenes.
-    await fs.remove(this.folder.notePath).catch(() => {});
+    try {
+      if (this.folder === null) return;
+      // Left behind, the note only costs the next start a look at the stored scenes.
+      await fs.remove(this.folder.notePath).catch(() => {});
+    } finally {
+      this.finished();
+    }
   }
 
   async discard(): Promise<void> {
@@ -107,14 +140,41 @@ class HostClipCopies implements ClipCopies {
       );
       await fs.remove(this.folder.notePath).catch(() => {});
     } finally {
-      liveNotes.delete(this.noteName);
+      this.finished();
     }
+  }
+
+  private finished(): void {
+    liveNotes.delete(this.noteName);
+    this.releaseLock();
   }
 }
 
 /** True when a stored scene refers to the copy of that name. */
 function storedSceneRefersTo(name: string, scenesText: string): boolean {
   return scenesText.includes(encodeURIComponent(name)) || scenesText.includes(name);
+}
+
+/** Removes the copies a note names that no stored scene refers to, then the note. */
+async function removeCopiesOf(noteName: string, scenesText: string): Promise<void> {
+  const { notePath, fileIn } = await mediaFolder(noteName);
+  let names: unknown;
+  try {
+    names = JSON.parse(await fs.readTextFile(notePath));
+  } catch {
+    names = [];
+  }
+  const orphans = (Array.isArray(names) ? names : []).filter(
+    (name): name is string =>
+      typeof name === "string" &&
+      /^media_[A-Za-z0-9_.]+$/.test(name) &&
+      !storedSceneRefersTo(name, scenesText),
+  );
+  await mapConcurrently(orphans, COPIES_IN_FLIGHT, (name) =>
+    fs.remove(fileIn(name)).catch(() => null),
+  );
+  // Gone already when its import finished between the listing and the lock.
+  await fs.remove(notePath).catch(() => {});
 }
 
 /** Removes the copies of imports that a quit cut short. Never throws. */
@@ -130,23 +190,8 @@ export async function removeUnfinishedImports(): Promise<void> {
     if (notes.length === 0) return;
     const scenesText = JSON.stringify(useScenes.getState().scenes);
     for (const note of notes) {
-      const { notePath, fileIn } = await mediaFolder(note.name);
-      let names: unknown;
-      try {
-        names = JSON.parse(await fs.readTextFile(notePath));
-      } catch {
-        names = [];
-      }
-      const orphans = (Array.isArray(names) ? names : []).filter(
-        (name): name is string =>
-          typeof name === "string" &&
-          /^media_[A-Za-z0-9_.]+$/.test(name) &&
-          !storedSceneRefersTo(name, scenesText),
-      );
-      await mapConcurrently(orphans, COPIES_IN_FLIGHT, (name) =>
-        fs.remove(fileIn(name)).catch(() => null),
-      );
-      await fs.remove(notePath);
+      // An import another page of this browser is still running holds its note's lock.
+      await unlessClaimed(lockName(note.name), () => removeCopiesOf(note.name, scenesText));
     }
   } catch (error) {
     console.error("Could not remove the copies of an unfinished import:", error);

@@ -5,11 +5,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clipBytes, dataUrlOf, sceneRecord, scenePad } from "../../tests/helpers/sceneFixtures";
 import { dosTimeAndDate, readZipLayout } from "../../tests/helpers/zipLayout";
 import { DEFAULT_PAD_SETTINGS } from "../state/padRecords";
+import type { Scene } from "../state/scenes";
 import {
   clipExtension,
   entryPadId,
   proposedSceneFileName,
   writeSceneArchive,
+  writeSceneArchiveCounting,
 } from "./sceneArchiveExport";
 
 const entryText = (data: Uint8Array) => new TextDecoder().decode(data);
@@ -28,7 +30,7 @@ describe("the archive of a scene", () => {
     vi.setSystemTime(moment);
   });
 
-  it("holds the folder, one stored entry per pad occurrence, then scene.json, byte for byte", async () => {
+  it("holds the folder, one stored entry per distinct clip, then scene.json, byte for byte", async () => {
     const wav = clipBytes(3);
     const mp3 = clipBytes(5, 180);
     const horn = scenePad(0, dataUrlOf(wav), {
@@ -46,16 +48,10 @@ describe("the archive of a scene", () => {
     const layout = readZipLayout(await writeSceneArchive(scene));
 
     const names = layout.entries.map((entry) => entry.name);
-    expect(names).toEqual([
-      "assets/",
-      randomName(0, "wav"),
-      randomName(0, "wav"),
-      randomName(7, "mpeg"),
-      "scene.json",
-    ]);
+    expect(names).toEqual(["assets/", randomName(0, "wav"), randomName(7, "mpeg"), "scene.json"]);
     expect(new Set(names).size).toBe(names.length);
     expect(layout.entries.map((entry) => [...entry.data])).toEqual(
-      [new Uint8Array(), wav, wav, mp3].map((bytes) => [...bytes]).concat([expect.any(Array)]),
+      [new Uint8Array(), wav, mp3].map((bytes) => [...bytes]).concat([expect.any(Array)]),
     );
     const { dosTime, dosDate } = dosTimeAndDate(moment);
     for (const entry of layout.entries) {
@@ -93,15 +89,15 @@ describe("the archive of a scene", () => {
       `${source("clip0", `asset:${entry}`)},"settings":{"volume":0.30000000000000004,` +
       `"pitch":1,"pan":0,"reverb":0,"fadeIn":0,"fadeOut":0,"attack":0,"release":0,` +
       `"startOffset":0,"endOffset":1.5}}`;
-    expect(entryText(layout.entries[4]!.data)).toBe(
+    expect(entryText(layout.entries[3]!.data)).toBe(
       `{"id":"scene-1","name":"Café 🎧","description":"Evening show","icon":"🎧",` +
         `"color":"#8B5CF6","category":"Custom","pads":[${hornJson(names[1]!)},` +
         `{"id":2,"label":"Pad 03","color":"#3B82F6","icon":"•","mode":"one_shot",` +
         `${source("clip2", "/home/op/disk.wav")},${settings}},` +
         `{"id":3,"label":"Pad 04","color":"#3B82F6","icon":"•","mode":"one_shot",` +
-        `"source":{"kind":"empty"},${settings}}],"banks":[[${hornJson(names[2]!)},` +
+        `"source":{"kind":"empty"},${settings}}],"banks":[[${hornJson(names[1]!)},` +
         `{"id":7,"label":"Pad 08","color":"#3B82F6","icon":"•","mode":"one_shot",` +
-        `${source("clip7", `asset:${names[3]}`)},${settings}}]],"bankMeta":{"0":{"name":"Main"}},` +
+        `${source("clip7", `asset:${names[2]}`)},${settings}}]],"bankMeta":{"0":{"name":"Main"}},` +
         `"tracks":[],"shortcuts":{},"createdAt":1700000000000}`,
     );
     expect(scene).toEqual(untouched);
@@ -117,13 +113,33 @@ describe("the archive of a scene", () => {
     expect(JSON.parse(entryText(layout.entries[0]!.data))).toEqual(scene);
   });
 
+  it("packs one clip behind the 16 pads of pads and of a bank as one entry", async () => {
+    const clip = clipBytes(4, 2000);
+    const sixteen = Array.from({ length: 16 }, (_, id) => scenePad(id, dataUrlOf(clip)));
+    const layout = readZipLayout(
+      await writeSceneArchive(sceneRecord({ pads: sixteen, banks: [sixteen, sixteen] })),
+    );
+
+    expect(layout.entries.map((entry) => entry.name)).toEqual([
+      "assets/",
+      randomName(0, "wav"),
+      "scene.json",
+    ]);
+    expect([...layout.entries[1]!.data]).toEqual([...clip]);
+    const written = JSON.parse(entryText(layout.entries[2]!.data)) as Scene;
+    const references = [written.pads, ...written.banks!].flat().map(({ source }) => source);
+    expect(new Set(references.map((source) => source.kind === "user" && source.dataUrl))).toEqual(
+      new Set([`asset:${layout.entries[1]!.name}`]),
+    );
+  });
+
   it("names entries inside assets/ whatever id or media type a pad brings", async () => {
-    const bytes = clipBytes(9, 10);
+    const bytes = (seed: number) => clipBytes(seed, 10);
     const pads = [
-      scenePad(0, dataUrlOf(bytes, "audio/../../evil"), { id: "../../x" }),
-      scenePad(1, dataUrlOf(bytes), { id: 16 }),
-      scenePad(2, dataUrlOf(bytes), { id: 2.5 }),
-      scenePad(15, dataUrlOf(bytes)),
+      scenePad(0, dataUrlOf(bytes(1), "audio/../../evil"), { id: "../../x" }),
+      scenePad(1, dataUrlOf(bytes(2)), { id: 16 }),
+      scenePad(2, dataUrlOf(bytes(3)), { id: 2.5 }),
+      scenePad(15, dataUrlOf(bytes(4))),
     ];
     const layout = readZipLayout(await writeSceneArchive(sceneRecord({ pads })));
     expect(layout.entries.map((entry) => entry.name)).toEqual([
@@ -166,8 +182,10 @@ describe("clips behind asset URLs", () => {
     const missing = `${origin}/__asset/%2Fshow%2Fgone.wav`;
     const scene = sceneRecord({
       pads: [scenePad(4, missing), scenePad(13, `${origin}/__asset/%2Fshow%2Fhorn.MP3`)],
+      banks: [[scenePad(4, missing)]],
     });
-    const layout = readZipLayout(await writeSceneArchive(scene));
+    const { bytes, unpacked } = await writeSceneArchiveCounting(scene);
+    const layout = readZipLayout(bytes);
 
     expect(layout.entries.map((entry) => entry.name)).toEqual([
       "assets/",
@@ -180,6 +198,9 @@ describe("clips behind asset URLs", () => {
       missing,
       `asset:${layout.entries[1]!.name}`,
     ]);
+    expect(written.banks[0][0].source.dataUrl).toBe(missing);
+    // Both pads on the missing clip are told of; the clip is tried once.
+    expect(unpacked).toBe(2);
     expect(consoleError).toHaveBeenCalledTimes(1);
     expect(consoleError.mock.calls[0]!.map(String)).toEqual([
       "Failed to export pad audio",

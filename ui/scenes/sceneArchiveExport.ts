@@ -60,27 +60,42 @@ async function referenceBytes(reference: string): Promise<Uint8Array> {
 }
 
 /**
- * Packs one pad occurrence and points its copy at the entry; a clip that fails stays as it was
- * and gives false.
+ * Packs the clips of pad occurrences into one archive. A clip behind several pads (in `pads`
+ * and a bank, or many pads of a bank) is stored once and every pad refers to that one entry;
+ * a clip that cannot be read is tried once and every pad on it keeps its reference.
  */
-async function packPadAudio(
-  writer: SceneArchiveWriter,
-  pad: Pad,
-  position: number,
-): Promise<boolean> {
-  const source = pad?.source;
-  if (source?.kind !== "user" || typeof source.dataUrl !== "string" || source.dataUrl === "") {
-    return true;
+class ClipPacker {
+  /** Packed reference (or null for a clip that failed) by the pads' own reference. */
+  private readonly packed = new Map<string, string | null>();
+  /** Pad occurrences whose clip is not in the archive. */
+  unpacked = 0;
+
+  constructor(private readonly writer: SceneArchiveWriter) {}
+
+  /** Points the pad's copy at the entry of its clip, packing the clip when it is new. */
+  async pack(pad: Pad, position: number): Promise<void> {
+    const source = pad?.source;
+    if (source?.kind !== "user" || typeof source.dataUrl !== "string" || source.dataUrl === "") {
+      return;
+    }
+    const reference = source.dataUrl;
+    if (!packableKinds.has(classifyMediaReference(reference))) return;
+    if (!this.packed.has(reference)) {
+      this.packed.set(reference, await this.packClip(reference, entryPadId(pad, position)));
+    }
+    const packed = this.packed.get(reference)!;
+    if (packed === null) this.unpacked++;
+    else source.dataUrl = packed;
   }
-  const reference = source.dataUrl;
-  if (!packableKinds.has(classifyMediaReference(reference))) return true;
-  try {
-    const bytes = await referenceBytes(reference);
-    source.dataUrl = writer.addClip(entryPadId(pad, position), clipExtension(reference), bytes);
-    return true;
-  } catch (error) {
-    console.error("Failed to export pad audio", error);
-    return false;
+
+  private async packClip(reference: string, padId: number): Promise<string | null> {
+    try {
+      const bytes = await referenceBytes(reference);
+      return this.writer.addClip(padId, clipExtension(reference), bytes);
+    } catch (error) {
+      console.error("Failed to export pad audio", error);
+      return null;
+    }
   }
 }
 
@@ -96,16 +111,14 @@ export async function writeSceneArchiveCounting(
   scene: Scene,
 ): Promise<{ bytes: Uint8Array; unpacked: number }> {
   // A copy as it will be written: pads and sources that the scene shares between `pads` and a
-  // bank become records of their own, so each occurrence is packed by itself.
+  // bank become records of their own, each pointed at its clip's entry.
   const copy = JSON.parse(JSON.stringify(scene)) as Scene;
   const writer = new SceneArchiveWriter();
-  let unpacked = 0;
+  const packer = new ClipPacker(writer);
   for (const pads of padLists(copy)) {
-    for (const [position, pad] of pads.entries()) {
-      if (!(await packPadAudio(writer, pad, position))) unpacked++;
-    }
+    for (const [position, pad] of pads.entries()) await packer.pack(pad, position);
   }
-  return { bytes: await writer.finish(copy), unpacked };
+  return { bytes: await writer.finish(copy), unpacked: packer.unpacked };
 }
 
 /** The archive of a scene; the scene itself is left as it was. */

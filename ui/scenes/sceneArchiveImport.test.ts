@@ -78,7 +78,8 @@ describe("importing a scene file", () => {
     expect(await blobBytes(copies[0]!)).toEqual([...horn]);
     expect(await blobBytes(copies[3]!)).toEqual([...horn]);
     expect(await blobBytes(copies[4]!)).toEqual([...song]);
-    expect(copies[0]).not.toBe(copies[3]);
+    // The export packs the horn once, so the import makes one copy for both pads.
+    expect(copies[0]).toBe(copies[3]);
 
     // With the clips pointed back at the originals, nothing else differs.
     imported.pads[0]!.source = scene.pads[0]!.source;
@@ -360,14 +361,32 @@ describe("bounds on what a file may ask for", () => {
   };
 
   it.each([
-    ["17 pads in pads", { pads: Array.from({ length: 17 }, (_, id) => scenePad(id)) }],
-    ["17 pads in a bank", { banks: [Array.from({ length: 17 }, (_, id) => scenePad(id))] }],
     ["257 banks", { banks: Array.from({ length: 257 }, () => [scenePad(0)]) }],
+    ["4113 pads in one bank", { banks: [Array.from({ length: 4113 }, (_, id) => scenePad(id))] }],
+    [
+      "4113 pads over pads and banks",
+      {
+        pads: Array.from({ length: 17 }, (_, id) => scenePad(id)),
+        banks: Array.from({ length: 256 }, () =>
+          Array.from({ length: 16 }, (_, id) => scenePad(id)),
+        ),
+      },
+    ],
   ])("refuses a scene of %s, and takes 16 pads in each of 256 banks", async (_, members) => {
     await refused(await sceneArchive(sceneRecord(members)));
     const full = Array.from({ length: 16 }, (_, id) => scenePad(id));
     const largest = sceneRecord({ pads: full, banks: Array.from({ length: 256 }, () => full) });
     expect(await importZelvanoFileToStore(await sceneArchive(largest))).toBe(true);
+  });
+
+  it("takes banks of any length the format allows, each pad with an id of its own", async () => {
+    const long = Array.from({ length: 40 }, (_, id) => scenePad(id));
+    const short = [scenePad(0)];
+    const archive = await sceneArchive(sceneRecord({ pads: long, banks: [long, short] }));
+    expect(await importZelvanoFileToStore(archive)).toBe(true);
+    const [scene] = stored();
+    expect(scene!.pads.map((pad) => pad.id)).toEqual(long.map((pad) => pad.id));
+    expect(scene!.banks!.map((bank) => bank.length)).toEqual([40, 1]);
   });
 
   it("refuses an archive of 10,000 entries before copying any", async () => {

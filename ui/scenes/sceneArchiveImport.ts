@@ -24,10 +24,13 @@ import { newSceneId } from "./sceneId";
 export const MAX_EXPANDED_BYTES = 1024 ** 3;
 /** Banks a scene file may hold: far above any real show, far below what would stall the page. */
 export const MAX_SCENE_BANKS = 256;
-/** Every pad a scene can hold: `pads` and each bank, 16 each. */
-const maxPadOccurrences = PAD_BANK_SIZE * (MAX_SCENE_BANKS + 1);
+/**
+ * Pads a scene file may hold in `pads` and all its banks together: 16 for each bank the file
+ * may hold and its `pads`. A bank itself may hold any number of them.
+ */
+export const MAX_SCENE_PADS = PAD_BANK_SIZE * (MAX_SCENE_BANKS + 1);
 /** A clip per pad, "scene.json", and room for folder entries other ZIP tools add. */
-const maxArchiveEntries = maxPadOccurrences + 64;
+const maxArchiveEntries = MAX_SCENE_PADS + 64;
 /** A scene record nests about six levels; far deeper is no scene and could exhaust the stack. */
 const maxJsonNesting = 64;
 
@@ -104,10 +107,9 @@ function checkCounts(scene: SceneDraft): void {
   if (banks.length > MAX_SCENE_BANKS) {
     throw new Error(`The scene has ${banks.length} banks; at most ${MAX_SCENE_BANKS} are read`);
   }
-  for (const pads of [scene.pads, ...banks]) {
-    if (pads.length > PAD_BANK_SIZE) {
-      throw new Error(`A bank of the scene has ${pads.length} pads; at most ${PAD_BANK_SIZE}`);
-    }
+  const pads = [scene.pads, ...banks].reduce((count, bank) => count + bank.length, 0);
+  if (pads > MAX_SCENE_PADS) {
+    throw new Error(`The scene has ${pads} pads; at most ${MAX_SCENE_PADS} are read`);
   }
 }
 

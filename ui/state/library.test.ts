@@ -104,7 +104,7 @@ describe("library actions", () => {
   });
 });
 
-describe("repair of track numbers", () => {
+describe("repair of track numbers and covers", () => {
   // [what, member, given, kept as]
   const cases: Array<[string, keyof Track, unknown, unknown]> = [
     ["a tempo of 1e9", "bpm", 1e9, undefined],
@@ -113,6 +113,13 @@ describe("repair of track numbers", () => {
     ["a tempo of 128", "bpm", 128, 128],
     ["a negative length", "durationSec", -4, undefined],
     ["a grid offset that is text", "gridOffset", "0.2", undefined],
+    ["a cover on the web", "coverArt", "https://example.org/cover.jpg", undefined],
+    [
+      "a cover in a thumbnail file",
+      "coverArt",
+      "asset://localhost/%2Fc.jpg",
+      "asset://localhost/%2Fc.jpg",
+    ],
   ];
 
   it.each(cases)("reads %s from the stored library as %j", async (_, member, given, kept) => {

@@ -3,6 +3,7 @@
 
 import type { MediaReference } from "../lib/mediaTypes";
 import { newId } from "../lib/helpers";
+import { isLocalPicture } from "../lib/mediaReference";
 import { createPersistedStore } from "./persistence";
 import {
   isFiniteNumber,
@@ -86,12 +87,18 @@ function storedTrack(value: unknown): Track | null {
 
 /**
  * The track with its optional numbers usable: finite, a length not below 0, a tempo within
- * `TRACK_TEMPO_LIMITS`; one that is not is removed (a beat grid of 1e9 BPM has no use).
+ * `TRACK_TEMPO_LIMITS`; one that is not is removed (a beat grid of 1e9 BPM has no use). So is a
+ * cover the page would have to fetch from elsewhere than this machine.
  */
 export function repairedTrack(track: Track): Track {
   let repaired = withoutInvalid(track as unknown as JsonRecord, optionalNumbers, isFiniteNumber);
   repaired = withoutInvalid(repaired, ["durationSec"], (length) => (length as number) >= 0);
   repaired = withoutInvalid(repaired, ["bpm"], isTrackTempo);
+  repaired = withoutInvalid(
+    repaired,
+    ["coverArt"],
+    (cover) => typeof cover === "string" && isLocalPicture(cover),
+  );
   return repaired as unknown as Track;
 }
 
