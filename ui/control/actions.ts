@@ -2,7 +2,7 @@
 
 import { musicPlayer } from "../music";
 import { releasePad, triggerPad } from "../pads/padTrigger";
-import { sfxEngine } from "../pads/sfxEngine";
+import { sfxEngine } from "../audio/sfxEngine";
 import { applyVolume, createActionDispatcher, type PadTriggers } from "./dispatcher";
 import { createMusicFade } from "./musicFade";
 import type { VolumeField } from "./volume";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { findBinding, keyLabel, normalizeKey, viewForShortcut } from "./keys";
-import { captureOutcome } from "./useKeyCapture";
+import { captureOutcome } from "../kit/useKeyCapture";
 
 describe("key texts", () => {
   it.each([

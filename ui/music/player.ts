@@ -2,7 +2,7 @@
 
 import { getAudioContext } from "../audio/audioContext";
 import { mixer } from "../audio/mixer";
-import { sfxEngine } from "../pads/sfxEngine";
+import { sfxEngine } from "../audio/sfxEngine";
 import { useLibrary } from "../state/library";
 import { forwardEffectsTo } from "../state/settings";
 import { MusicPlayer } from "./musicPlayer";

@@ -5,9 +5,9 @@
 import { musicPlayer } from "../music/player";
 import { activeBankPads, usePads } from "../state/pads";
 import type { Bank, Pad } from "../state/padRecords";
-import { decodedAudioBuffer, loadAudioBuffer } from "./audioLoader";
-import { padKey } from "./padKey";
-import { sfxEngine } from "./sfxEngine";
+import { decodedAudioBuffer, loadAudioBuffer } from "../audio/audioLoader";
+import { padKey } from "../audio/padKey";
+import { sfxEngine } from "../audio/sfxEngine";
 
 /**
  * Keys of presses whose clip is still decoding. A release of a hold pad, or an earlier press

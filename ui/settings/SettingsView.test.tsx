@@ -1,8 +1,8 @@
 import { act } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { musicPlayer } from "../music";
-import { sfxEngine } from "../pads/sfxEngine";
-import { cleanup, render } from "../shell/testRender";
+import { sfxEngine } from "../audio/sfxEngine";
+import { cleanup, render } from "../kit/testRender";
 import { useSettings } from "../state/settings";
 import { useView } from "../state/view";
 import { SettingsView } from "./SettingsView";

@@ -3,8 +3,8 @@
 
 import { useEffect, useState, type ComponentType } from "react";
 import { musicPlayer } from "../music";
-import { sfxEngine } from "../pads/sfxEngine";
-import { Tab, Tabs } from "../shell/controls";
+import { sfxEngine } from "../audio/sfxEngine";
+import { Tab, Tabs } from "../kit/controls";
 import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { type SettingsTab, useView } from "../state/view";
 import { AboutPanel } from "./AboutPanel";

@@ -4,11 +4,11 @@
 import { useState } from "react";
 import { SHORTCUT_ACTIONS } from "../control/actionIds";
 import { bankKeyNotice, keyLabel } from "../control/keys";
-import { useKeyCapture } from "../control/useKeyCapture";
-import { Button } from "../shell/controls";
-import { confirmDanger } from "../shell/confirmDanger";
+import { useKeyCapture } from "../kit/useKeyCapture";
+import { Button } from "../kit/controls";
+import { confirmDanger } from "../kit/confirmDanger";
 import { cn } from "../lib/helpers";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import { type ShortcutBinding, useShortcuts } from "../state/shortcuts";
 import { SettingsSection } from "./SettingsLayout";
 

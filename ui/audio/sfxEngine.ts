@@ -3,8 +3,8 @@
 
 import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
-import { getAudioContext } from "../audio/audioContext";
-import { Mixer, mixer, type MixerBuses } from "../audio/mixer";
+import { getAudioContext } from "./audioContext";
+import { Mixer, mixer, type MixerBuses } from "./mixer";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";
 import { LEVEL_WINDOW, meterLevel, planVoice, voiceProgress } from "./voiceMath";
 

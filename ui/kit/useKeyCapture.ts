@@ -2,7 +2,7 @@
 // first and goes no further, so neither the keyboard hook nor an open dialog acts on it.
 
 import { useEffect, useRef } from "react";
-import { isBankKey, normalizeKey } from "./keys";
+import { isBankKey, normalizeKey } from "../control/keys";
 
 export interface KeyCaptureHandlers {
   /** The key to bind, as bindings keep it. */

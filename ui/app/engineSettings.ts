@@ -1,5 +1,5 @@
 import type { MusicPlayer } from "../music";
-import type { SfxEngine } from "../pads/sfxEngine";
+import type { SfxEngine } from "../audio/sfxEngine";
 import { DEFAULT_SETTINGS, type Settings } from "../state/settings";
 
 /** What start-up sets on the pad engine. */
