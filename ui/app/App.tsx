@@ -15,7 +15,7 @@ import { listenForCloseRequests } from "./closeRequests";
 import { ResizeHandle } from "../kit/controls/ResizeHandle";
 import { DialogHost } from "../kit/dialogHost";
 import { HostGoneNotice } from "./HostGoneNotice";
-import { syncEngineSettingsOnStart } from "./engineSettings";
+import { carrySettingsToEngines } from "./engineSettings";
 import { NavSidebar } from "./NavSidebar";
 import { MusicLibraryView, QueuePanel } from "./placeholders";
 import { PlayerDeck } from "../deck/PlayerDeck";
@@ -104,11 +104,13 @@ export function App() {
     };
   }, [splashDone]);
 
-  useEffect(() => {
-    fromDocument(settingsStorageKey, () =>
-      syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer),
-    );
-  }, []);
+  useEffect(
+    () =>
+      fromDocument(settingsStorageKey, () =>
+        carrySettingsToEngines(useSettings, sfxEngine, musicPlayer),
+      ),
+    [],
+  );
 
   // The player's listener lives as long as the page, whichever view is open.
   useEffect(() => fromDocument(playlistsStorageKey, () => startPlayerController(musicPlayer)), []);

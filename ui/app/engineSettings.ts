@@ -2,7 +2,7 @@ import type { MusicPlayer } from "../music";
 import type { SfxEngine } from "../audio/sfxEngine";
 import { DEFAULT_SETTINGS, type Settings } from "../state/settings";
 
-/** What start-up sets on the pad engine. */
+/** What the settings set on the pad engine. */
 export type PadEngineSettings = Pick<
   SfxEngine,
   | "setMasterVolume"
@@ -13,25 +13,58 @@ export type PadEngineSettings = Pick<
   | "duckRelease"
 >;
 
-/** What start-up sets on the music player. */
+/** What the settings set on the music player. */
 export type PlayerEngineSettings = Pick<MusicPlayer, "vinylStartTime" | "vinylStopTime">;
 
+/** The settings store as far as this needs it: its state and its change events. */
+export interface SettingsSource {
+  getState(): Settings;
+  subscribe(listener: (state: Settings, previous: Settings) => void): () => void;
+}
+
+type EngineField = keyof Settings;
+
+/** Each carried field and how it reaches the engines. */
+const carriers: ReadonlyArray<
+  [
+    EngineField,
+    (settings: Settings, engine: PadEngineSettings, player: PlayerEngineSettings) => void,
+  ]
+> = [
+  ["masterVolume", (settings, engine) => engine.setMasterVolume(settings.masterVolume)],
+  ["musicVolume", (settings, engine) => engine.setMusicVolume(settings.musicVolume)],
+  ["sfxVolume", (settings, engine) => engine.setSfxBusVolume(settings.sfxVolume)],
+  ["duckAmount", (settings, engine) => (engine.duckAmount = settings.duckAmount)],
+  ["duckAttack", (settings, engine) => (engine.duckAttack = settings.duckAttack)],
+  ["duckRelease", (settings, engine) => (engine.duckRelease = settings.duckRelease)],
+  // A missing vinyl time counts as its default, so the player brakes as the settings say.
+  [
+    "vinylStartTime",
+    (settings, _engine, player) =>
+      (player.vinylStartTime = settings.vinylStartTime ?? DEFAULT_SETTINGS.vinylStartTime),
+  ],
+  [
+    "vinylStopTime",
+    (settings, _engine, player) =>
+      (player.vinylStopTime = settings.vinylStopTime ?? DEFAULT_SETTINGS.vinylStopTime),
+  ],
+];
+
 /**
- * Puts the stored volumes, ducking and vinyl times into the engines at start, so they hold
- * before the settings screen is first opened.
+ * The one way the volumes, the ducking and the vinyl times reach the engines: put in at once,
+ * then again whenever one of them changes, whoever changed it. The effect fields are handed to
+ * the player by the store's `set` itself, before they are stored. Returns the unsubscribe.
  */
-export function syncEngineSettingsOnStart(
-  settings: Settings,
+export function carrySettingsToEngines(
+  settings: SettingsSource,
   engine: PadEngineSettings,
   player: PlayerEngineSettings,
-): void {
-  engine.setMasterVolume(settings.masterVolume);
-  engine.setMusicVolume(settings.musicVolume);
-  engine.setSfxBusVolume(settings.sfxVolume);
-  engine.duckAmount = settings.duckAmount;
-  engine.duckAttack = settings.duckAttack;
-  engine.duckRelease = settings.duckRelease;
-  // A missing vinyl time counts as its default, so the player brakes as the settings say.
-  player.vinylStartTime = settings.vinylStartTime ?? DEFAULT_SETTINGS.vinylStartTime;
-  player.vinylStopTime = settings.vinylStopTime ?? DEFAULT_SETTINGS.vinylStopTime;
+): () => void {
+  const current = settings.getState();
+  for (const [, carry] of carriers) carry(current, engine, player);
+  return settings.subscribe((state, previous) => {
+    for (const [field, carry] of carriers) {
+      if (state[field] !== previous[field]) carry(state, engine, player);
+    }
+  });
 }

@@ -15,13 +15,8 @@ import type { VolumeField } from "./volume";
 
 const boardTriggers: PadTriggers = { triggerPad, releasePad };
 
-/** The mixer's volumes, and the stop of every pad voice, which the pad engine owns. */
-const mixerControls: MixerControls = {
-  setMasterVolume: (volume) => mixer.setMasterVolume(volume),
-  setMusicVolume: (volume) => mixer.setMusicVolume(volume),
-  setSfxBusVolume: (volume) => mixer.setSfxBusVolume(volume),
-  stopAllSfx: (fade) => sfxEngine.stopAllSfx(fade),
-};
+/** The stop of every pad voice, which the pad engine owns. */
+const mixerControls: MixerControls = { stopAllSfx: (fade) => sfxEngine.stopAllSfx(fade) };
 
 /** The page's fade-out of the music, shared by every input. */
 export const musicFade = createMusicFade(
@@ -36,6 +31,5 @@ export const { runAction, releasePadSlot } = createActionDispatcher({
   fade: musicFade,
 });
 
-/** Sets one of the three volumes in the settings and in the mixer at once. */
-export const setVolume = (field: VolumeField, volume: number) =>
-  applyVolume(mixerControls, field, volume);
+/** Sets one of the three volumes in the settings, which carry it to the mixer. */
+export const setVolume = (field: VolumeField, volume: number) => applyVolume(field, volume);
