@@ -19,25 +19,52 @@ describe("page layer lint", () => {
   beforeAll(() => eslint.calculateConfigForFile("ui/state/probe.ts"), 120_000);
 
   it.each([
-    ["ui/state/probe.ts", 'import { dialog } from "../shell/dialog";', true],
+    ["ui/state/probe.ts", 'import { dialog } from "../kit/dialog";', true],
     ["ui/state/probe.ts", 'import { newId } from "../lib/helpers";', false],
     ["ui/lib/probe.ts", 'import { isHostRuntime } from "../runtime";', true],
     ["ui/bridge/probe.ts", 'export const load = () => import("../state/pads");', true],
-    ["ui/audio/probe.ts", 'export * from "../pads/sfxEngine";', true],
-    ["ui/pads/probe.ts", 'import { Button } from "../shell/controls/Button";', true],
-    ["ui/pads/Probe.tsx", 'import { Button } from "../shell/controls/Button";', false],
-    ["ui/pads/useProbe.ts", 'import { dialog } from "../shell/dialog";', false],
-    ["ui/scenes/probe.ts", 'import { padKey } from "../pads/padKey";', false],
-    ["ui/control/probe.ts", 'import { App } from "../shell/App";', true],
+    ["ui/audio/probe.ts", 'export * from "../pads/padTrigger";', true],
+    ["ui/pads/probe.ts", 'import { Button } from "../kit/controls/Button";', true],
+    ["ui/pads/Probe.tsx", 'import { Button } from "../kit/controls/Button";', false],
+    ["ui/pads/useProbe.ts", 'import { dialog } from "../kit/dialog";', false],
+    ["ui/scenes/probe.ts", 'import { padKey } from "../audio/padKey";', false],
+    ["ui/control/probe.ts", 'import { App } from "../app/App";', true],
     ["ui/settings/Probe.tsx", 'import { usePads } from "../state/pads";', false],
+    // The kit sits below every view, and the app above them: only main.tsx imports it.
+    ["ui/kit/probe.ts", 'import { SettingsView } from "../settings/SettingsView";', true],
+    ["ui/kit/Probe.tsx", 'import { QueuePanel } from "../library/QueuePanel";', true],
+    ["ui/kit/Probe.tsx", 'import { App } from "../app/App";', true],
+    ["ui/kit/Probe.tsx", 'import { keyLabel } from "../control/keys";', false],
+    ["ui/settings/Probe.tsx", 'import { Button } from "../kit/controls";', false],
+    ["ui/settings/Probe.tsx", 'import { App } from "../app/App";', true],
+    ["ui/updates/Probe.tsx", 'import { TitleBar } from "../app/TitleBar";', true],
+    ["ui/settings/Probe.tsx", 'import { UpdateDialog } from "../updates/UpdateDialog";', false],
+    ["ui/main.tsx", 'import { App } from "./app/App";', false],
+    ["ui/app/Probe.tsx", 'import { SettingsView } from "../settings/SettingsView";', false],
+    // Engine folders, their views included, import no other engine folder; control drives them.
+    ["ui/pads/probe.ts", 'import { musicPlayer } from "../music/player";', true],
+    ["ui/pads/Probe.tsx", 'import { musicPlayer } from "../music/player";', true],
+    ["ui/pads/useProbe.ts", 'import { keyLabel } from "../control/keys";', true],
+    ["ui/music/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', true],
+    ["ui/music/probe.ts", 'export const load = () => import("../scenes/sceneLoad");', true],
+    ["ui/scenes/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', true],
+    ["ui/scenes/probe.ts", 'import { runAction } from "../control/actions";', true],
+    ["ui/music/probe.ts", 'import { sfxEngine } from "../audio/sfxEngine";', false],
+    ["ui/control/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', false],
   ])("%s: %s fails: %s", async (filePath, code, fails) => {
     const problems = await layerProblems(filePath, `${code}\nexport {};\n`);
     expect(problems.length > 0).toBe(fails);
   });
 
   it("names both layers and the README in its message", async () => {
-    const [problem] = await layerProblems("ui/state/probe.ts", 'import "../shell/App";\n');
-    expect(problem).toMatch(/ui\/state\/probe\.ts may not import \.\.\/shell\/App/);
-    expect(problem).toMatch(/views is above state \(see ui\/README\.md\)/);
+    const [problem] = await layerProblems("ui/state/probe.ts", 'import "../kit/dialog";\n');
+    expect(problem).toMatch(/ui\/state\/probe\.ts may not import \.\.\/kit\/dialog/);
+    expect(problem).toMatch(/kit is above state \(see ui\/README\.md\)/);
+  });
+
+  it("names the engine crossing and where shared code goes", async () => {
+    const [problem] = await layerProblems("ui/music/probe.ts", 'import "../pads/padTrigger";\n');
+    expect(problem).toMatch(/ui\/music\/probe\.ts may not import \.\.\/pads\/padTrigger/);
+    expect(problem).toMatch(/engine folders do not import one another; move what they share below/);
   });
 });

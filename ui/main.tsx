@@ -2,9 +2,9 @@
 import { resetStorageOnce } from "./state";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./shell/App";
-import { AppErrorBoundary } from "./shell/AppErrorBoundary";
-import { showStorageFullNotices } from "./shell/storageFullNotice";
+import { App } from "./app/App";
+import { AppErrorBoundary } from "./app/AppErrorBoundary";
+import { showStorageFullNotices } from "./app/storageFullNotice";
 
 // Every store has read its document by now; the reset must run before the first render.
 resetStorageOnce();

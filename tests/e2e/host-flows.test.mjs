@@ -25,7 +25,7 @@ before(async () => {
   const [runtime, scenes, voices] = await Promise.all([
     servePageModule("ui/runtime/index.ts"),
     servePageModule("tests/helpers/scenes-entry.ts"),
-    servePageModule("ui/pads/mediaVoice.ts"),
+    servePageModule("ui/audio/mediaVoice.ts"),
   ]);
   modules = {
     runtime: runtime.url,

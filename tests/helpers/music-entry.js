@@ -8,7 +8,7 @@ import { detectTempo } from "../../ui/music/tempo";
 import { TrackBufferCache } from "../../ui/music/trackBuffers";
 import { getAudioContext } from "../../ui/audio/audioContext";
 import { Mixer } from "../../ui/audio/mixer";
-import { SfxEngine } from "../../ui/pads/sfxEngine";
+import { SfxEngine } from "../../ui/audio/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
 import { offlineRender, sleep, waitFor } from "./offlineRender";
 

@@ -3,9 +3,9 @@ import { getAudioContext } from "../../ui/audio/audioContext";
 import { mixer } from "../../ui/audio/mixer";
 import { createMusicFade } from "../../ui/control/musicFade";
 import { MusicPlayer } from "../../ui/music/musicPlayer";
-import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/pads/audioLoader";
-import { padKey } from "../../ui/pads/padKey";
-import { SfxEngine, sfxEngine } from "../../ui/pads/sfxEngine";
+import { DECODE_FAILED, loadAudioBuffer, readAudioBytes } from "../../ui/audio/audioLoader";
+import { padKey } from "../../ui/audio/padKey";
+import { SfxEngine, sfxEngine } from "../../ui/audio/sfxEngine";
 import { assetUrlOf } from "../../ui/runtime/assetUrl";
 import { offlineRender, sleep, waitFor } from "./offlineRender";
 

@@ -32,12 +32,7 @@ function setup({ withPlayer = true } = {}) {
   forgetLevelsBeforeMute();
   const pads = { triggerPad: vi.fn(), releasePad: vi.fn() };
   const player = fakePlayer();
-  const mixer = {
-    setMasterVolume: vi.fn(),
-    setMusicVolume: vi.fn(),
-    setSfxBusVolume: vi.fn(),
-    stopAllSfx: vi.fn(),
-  };
+  const mixer = { stopAllSfx: vi.fn() };
   const fade: MusicFade = { fadeOut: vi.fn(), cancel: vi.fn(), running: false };
   const dispatcher = createActionDispatcher({
     pads,
@@ -178,21 +173,19 @@ describe("volumes", () => {
     ["master_vol_abs", { field: "masterVolume", from: 0.4 }, undefined, null],
     ["master_vol_up", { field: "masterVolume", from: 0.3 }, undefined, 0.35],
   ])("%s from %o with value %s gives %s", (action, { field, from }, value, expected) => {
-    const { runAction, mixer } = setup();
+    const { runAction } = setup();
     useSettings.setState({ [field]: from });
+    const writes: number[] = [];
+    const unsubscribe = useSettings.subscribe((state) => void writes.push(state[field]));
     runAction(action, value);
-    const setter = {
-      musicVolume: mixer.setMusicVolume,
-      sfxVolume: mixer.setSfxBusVolume,
-      masterVolume: mixer.setMasterVolume,
-    }[field];
+    unsubscribe();
     if (expected === null) {
       expect(useSettings.getState()[field]).toBe(from);
-      expect(setter).not.toHaveBeenCalled();
+      expect(writes).toEqual([]);
       return;
     }
     expect(useSettings.getState()[field]).toBeCloseTo(expected, 12);
-    expect(setter).toHaveBeenCalledExactlyOnceWith(useSettings.getState()[field]);
+    expect(writes).toEqual([useSettings.getState()[field]]);
     expect(JSON.parse(storedDocumentText("zelvano-settings-v2")!).state[field]).toBe(
       useSettings.getState()[field],
     );
@@ -206,7 +199,7 @@ describe("volumes", () => {
   });
 
   it("unmutes to the level the channel had before its mute, whichever control muted it", () => {
-    const { runAction, mixer } = setup();
+    const { runAction } = setup();
     useSettings.setState({ sfxVolume: 1, musicVolume: 0.2 });
     runAction("sfx_mute");
     runAction("music_mute");
@@ -214,7 +207,6 @@ describe("volumes", () => {
     runAction("music_mute");
     runAction("sfx_mute");
     expect(useSettings.getState()).toMatchObject({ sfxVolume: 1, musicVolume: 0.2 });
-    expect(mixer.setMusicVolume).toHaveBeenLastCalledWith(0.2);
   });
 });
 

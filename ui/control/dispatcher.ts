@@ -42,11 +42,8 @@ export interface MusicTransport {
   jumpToCue(cue: Cue): void;
 }
 
-/** The mixer's volume setters and the stop of every pad voice. */
+/** The stop of every pad voice; the volumes reach the mixer from the settings. */
 export interface MixerControls {
-  setMasterVolume(volume: number): void;
-  setMusicVolume(volume: number): void;
-  setSfxBusVolume(volume: number): void;
   stopAllSfx(fade?: number): void;
 }
 
@@ -70,12 +67,9 @@ const STOP_ALL_FADE = 0.05;
 
 const nextRepeat: Record<string, RepeatMode> = { none: "all", all: "one" };
 
-/** Writes a volume to the settings and hands the same value to the mixer. */
-export function applyVolume(mixer: MixerControls, field: VolumeField, volume: number): void {
+/** Writes a volume to the settings, which carry it to the mixer. */
+export function applyVolume(field: VolumeField, volume: number): void {
   useSettings.getState().set(field, volume);
-  if (field === "masterVolume") mixer.setMasterVolume(volume);
-  else if (field === "musicVolume") mixer.setMusicVolume(volume);
-  else mixer.setSfxBusVolume(volume);
 }
 
 type VolumeChange = (current: number, value: number | undefined) => number | undefined;
@@ -156,7 +150,7 @@ export function createActionDispatcher(targets: ControlTargets): ActionDispatche
     if (volume) {
       const [field, change] = volume;
       const next = change(useSettings.getState()[field], value);
-      if (next !== undefined) applyVolume(mixer, field, next);
+      if (next !== undefined) applyVolume(field, next);
       return;
     }
     switch (action) {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { findBinding, keyLabel, normalizeKey, viewForShortcut } from "./keys";
-import { captureOutcome } from "./useKeyCapture";
+import { captureOutcome, findBinding, keyLabel, normalizeKey, viewForShortcut } from "./keys";
 
 describe("key texts", () => {
   it.each([

@@ -1,6 +1,7 @@
 // Key texts as the shortcut bindings keep them, and the keys the keyboard hook keeps for
 // itself ahead of every binding.
 
+import type { ShortcutBinding } from "../state/shortcuts";
 import type { MainView } from "../state/view";
 
 /** The key texts of the bank switches, which no binding can take. */
@@ -35,6 +36,28 @@ export function findBinding<B extends { key: string }>(
 ): B | undefined {
   if (key === "") return undefined;
   return bindings.find((binding) => binding.key === key);
+}
+
+/** The action that loses its key when `key` goes to `action`; none when nothing changes hands. */
+export function displacedAction(
+  bindings: readonly ShortcutBinding[],
+  action: string,
+  key: string,
+): string | null {
+  return (
+    bindings.find((binding) => binding.key === key && binding.action !== action)?.action ?? null
+  );
+}
+
+export type CaptureOutcome =
+  { kind: "key"; key: string } | { kind: "cancel" } | { kind: "refuse"; key: string };
+
+/** What a press during a capture does. */
+export function captureOutcome(eventKey: string): CaptureOutcome {
+  const key = normalizeKey(eventKey);
+  if (key === "Escape") return { kind: "cancel" };
+  if (isBankKey(key)) return { kind: "refuse", key };
+  return { kind: "key", key };
 }
 
 /** Ctrl or Cmd with 1 to 4, in this order. */

@@ -1,7 +1,7 @@
 // What a controller's lit pads show: each note bound to a pad position lights in the pad's
 // colour while the pad is loaded, blinks while it sounds and is dark while it is empty.
 
-import { padKey } from "../pads/padKey";
+import { padKey } from "../audio/padKey";
 import type { MidiBinding } from "../state/midi";
 import type { Pad } from "../state/padRecords";
 import { padPosition } from "./actionIds";

@@ -2,7 +2,7 @@
 // MIDI access, with the LED feedback running beside it.
 
 import { useEffect } from "react";
-import { sfxEngine } from "../pads/sfxEngine";
+import { sfxEngine } from "../audio/sfxEngine";
 import { useMidi } from "../state/midi";
 import { activeBankPads, usePads } from "../state/pads";
 import { releasePadSlot, runAction } from "./actions";

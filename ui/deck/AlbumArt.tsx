@@ -4,7 +4,7 @@
 import { useEffect, useRef } from "react";
 import type { PlayerTrack } from "../music";
 import { loadableUrl } from "../runtime/assetUrl";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import { useLibrary } from "../state/library";
 import { ART_GRADIENTS, artBlobs, artPresetIndex } from "./albumArtPresets";
 import { fitCanvas } from "./canvasFit";

@@ -1,7 +1,7 @@
 // The beat-synchronised music effect: on or off, its type, its beat and its depth. Every change
 // goes through the settings store, which hands it to the player.
 
-import { Tooltip } from "../shell/controls";
+import { Tooltip } from "../kit/controls";
 import { cn } from "../lib/helpers";
 import { useSettings, type EffectType, type SettingsActions } from "../state/settings";
 import { beatAtKnob, beatKnobPosition, beatLabel } from "./deckMath";

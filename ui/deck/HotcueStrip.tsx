@@ -2,7 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { bankKeyNotice } from "../control/keys";
-import { useKeyCapture } from "../control/useKeyCapture";
+import { useKeyCapture } from "../kit/useKeyCapture";
 import { type Cue, CUE_COLORS, useCues } from "../state/cues";
 import { useShortcuts } from "../state/shortcuts";
 import {

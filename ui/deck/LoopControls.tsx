@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { autoLoopBars, findAutoLoop, useCues } from "../state/cues";
 import { useSettings } from "../state/settings";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import { loopSizeLabel, steppedLoopSize } from "./deckMath";
 import { makeAutoLoop, removeAutoLoop, setGridStartAtPlayhead } from "./loopActions";
 import { StripButton, StripCaption, StripDivider } from "./StripButton";

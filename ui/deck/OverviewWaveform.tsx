@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { clamp, formatTime } from "../lib/helpers";
 import { buildOverviewPeaks, musicPlayer } from "../music";
 import { nextCueNameAndColor, useCues } from "../state/cues";
-import { useWindowDrag } from "../shell/controls/useWindowDrag";
+import { useWindowDrag } from "../kit/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { gridSnap } from "./beatGrid";
 import { fitCanvas } from "./canvasFit";

@@ -4,7 +4,7 @@
 
 import { formatTime } from "../lib/helpers";
 import { usePlayerStatus } from "../music";
-import { Marquee } from "../shell/controls";
+import { Marquee } from "../kit/controls";
 import { useLibrary } from "../state/library";
 import { usePlaylists } from "../state/playlists";
 import { AlbumArt } from "./AlbumArt";

@@ -2,7 +2,7 @@
 
 import type { ComponentPropsWithRef, CSSProperties, ReactNode } from "react";
 import { cn } from "../lib/helpers";
-import { Knob, type KnobProps, Tooltip } from "../shell/controls";
+import { Knob, type KnobProps, Tooltip } from "../kit/controls";
 
 interface StripButtonProps extends ComponentPropsWithRef<"button"> {
   /** Shown on rest and given to assistive tools as the button's name. */

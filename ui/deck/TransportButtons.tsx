@@ -1,8 +1,8 @@
 // Previous, play/pause, next and stop of the music player.
 
 import { musicPlayer, usePlayerStatus } from "../music";
-import { IconButton, type IconButtonProps, Tooltip } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { IconButton, type IconButtonProps, Tooltip } from "../kit/controls";
+import { Icons } from "../kit/icons";
 
 function TransportButton(props: Omit<IconButtonProps, "className">) {
   return (

@@ -4,7 +4,7 @@
 import { useEffect, useRef } from "react";
 import { clamp } from "../lib/helpers";
 import { buildZoomPeaks, musicPlayer } from "../music";
-import { useWindowDrag } from "../shell/controls/useWindowDrag";
+import { useWindowDrag } from "../kit/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";

@@ -3,10 +3,10 @@
 // at a cue that is gone.
 
 import { CUE_ACTION_PREFIX } from "../control/actionIds";
+import { displacedAction } from "../control/keys";
 import { musicPlayer } from "../music";
 import { type Cue, hotCueNameAndColor, useCues } from "../state/cues";
 import { useShortcuts } from "../state/shortcuts";
-import { displacedAction } from "../settings/ShortcutSettings";
 import { gridSnap } from "./beatGrid";
 
 export const HOT_CUE_SLOTS = 8;

@@ -2,7 +2,7 @@
 // largest, smallest, zero-crossing rate). Nothing here allocates per frame.
 
 import type { Cue, Loop } from "../state/cues";
-import { brightness, solidColor, threeBandBars, waveformColor } from "../music/waveformColor";
+import { brightness, solidColor, threeBandBars, waveformColor } from "../lib/waveformColor";
 import { forEachBeat } from "./beatGrid";
 
 /** The zoom series' columns per second of track. */

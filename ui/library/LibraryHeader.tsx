@@ -1,7 +1,7 @@
 // The library's header bar: caption, search, category chooser, mode button and the imports.
 
-import { Button, TextInput } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Button, TextInput } from "../kit/controls";
+import { Icons } from "../kit/icons";
 
 export type LibraryMode = "list" | "grid";
 

@@ -2,8 +2,8 @@
 // rows in view, so a library of thousands of tracks stays quick to search and scroll.
 
 import { useEffect, useRef, useState, type RefObject } from "react";
-import { Button } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Button } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
 import { TrackCard } from "./TrackCard";
 import { TRACK_ROW_HEIGHT, TrackRow, type TrackItemHandlers } from "./TrackRow";

@@ -25,7 +25,7 @@ import {
 import { TRACK_IDS_TYPE, trackIdsPayload } from "../music/trackDrag";
 import { useLibrary, type Track } from "../state/library";
 import { usePlaylists } from "../state/playlists";
-import { confirmDanger } from "../shell/confirmDanger";
+import { confirmDanger } from "../kit/confirmDanger";
 import { LibraryHeader, type LibraryMode } from "./LibraryHeader";
 import { LibraryEmpty, TrackGrid, TrackTable } from "./LibraryLists";
 import { ImportProgressLine } from "./ImportProgressLine";

@@ -1,7 +1,7 @@
 // The body of the "New Playlist" dialog: a name field with Cancel and Create.
 
 import { useState } from "react";
-import { Button, TextInput } from "../shell/controls";
+import { Button, TextInput } from "../kit/controls";
 
 export interface NewPlaylistFormProps {
   onCreate: (name: string) => void;

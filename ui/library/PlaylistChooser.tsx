@@ -2,9 +2,9 @@
 
 import { useRef, useState } from "react";
 import { cn, countOf } from "../lib/helpers";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import { usePlaylists, type Playlist } from "../state/playlists";
-import { confirmDanger } from "../shell/confirmDanger";
+import { confirmDanger } from "../kit/confirmDanger";
 
 export interface PlaylistChooserProps {
   playlists: Playlist[];

@@ -3,7 +3,7 @@
 
 import { type ReactNode, useMemo } from "react";
 import { createPortal } from "react-dom";
-import { MENU_CLOSE_ATTRIBUTE, Popover, useMenuInsideWindow } from "../shell/controls";
+import { MENU_CLOSE_ATTRIBUTE, Popover, useMenuInsideWindow } from "../kit/controls";
 
 export interface PointerMenuProps {
   x: number;

@@ -23,12 +23,12 @@ import {
   searchPlaylistItems,
 } from "../music/queueRows";
 import { readTrackIdsPayload, TRACK_IDS_TYPE } from "../music/trackDrag";
-import { TextInput } from "../shell/controls";
-import { useDialog } from "../shell/dialog";
-import { Icons } from "../shell/icons";
+import { TextInput } from "../kit/controls";
+import { useDialog } from "../kit/dialog";
+import { Icons } from "../kit/icons";
 import { useLibrary, type Track } from "../state/library";
 import { usePlaylists, type Playlist } from "../state/playlists";
-import { confirmDanger } from "../shell/confirmDanger";
+import { confirmDanger } from "../kit/confirmDanger";
 import { NewPlaylistForm } from "./NewPlaylistForm";
 import { PlaylistChooser } from "./PlaylistChooser";
 import { QUEUE_ROW_HEIGHT, QueueRow } from "./QueueRow";

@@ -6,8 +6,8 @@ import { CSS } from "@dnd-kit/utilities";
 import { memo, useRef, useState, type CSSProperties } from "react";
 import { cn, formatTime } from "../lib/helpers";
 import { rowNumber, secondLineText } from "../music/queueRows";
-import { Marquee } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Marquee } from "../kit/controls";
+import { Icons } from "../kit/icons";
 
 export interface QueueRowProps {
   rowId: string;

@@ -1,7 +1,7 @@
 // Shown while tracks are selected: their count and what can be done with all of them.
 
-import { Button, DropdownMenu, MenuItem, MenuSeparator } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Button, DropdownMenu, MenuItem, MenuSeparator } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import type { Playlist } from "../state/playlists";
 
 export interface SelectionBarProps {

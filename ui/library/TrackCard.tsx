@@ -3,7 +3,7 @@
 import { memo } from "react";
 import { cn } from "../lib/helpers";
 import { trackDurationText } from "../music/libraryList";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
 import { CoverPicture, trackColor } from "./TrackCover";
 import type { TrackItemHandlers } from "./TrackRow";

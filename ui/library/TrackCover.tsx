@@ -2,7 +2,7 @@
 
 import { loadableUrl } from "../runtime/assetUrl";
 import type { Track } from "../state/library";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 
 /** The track's colour, or the theme's primary colour when it has none. */
 export const trackColor = (track: Track) => track.color ?? "hsl(var(--primary))";

@@ -1,8 +1,8 @@
 // The right-click menu of a library row or card; it acts on that one track, never on the
 // selection.
 
-import { MenuItem, MenuSeparator } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { MenuItem, MenuSeparator } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import type { Playlist } from "../state/playlists";
 import type { Track } from "../state/library";
 import { MenuHeading, PointerMenu } from "./PointerMenu";

@@ -4,8 +4,8 @@
 import { memo, type DragEvent, type MouseEvent } from "react";
 import { cn } from "../lib/helpers";
 import { trackBpmText, trackDurationText } from "../music/libraryList";
-import { Badge } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Badge } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
 import { RowCover } from "./TrackCover";
 

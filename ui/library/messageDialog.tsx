@@ -1,7 +1,7 @@
 // A message for the operator with one OK button.
 
-import { Button } from "../shell/controls";
-import { useDialog } from "../shell/dialog";
+import { Button } from "../kit/controls";
+import { useDialog } from "../kit/dialog";
 
 /** A message with one OK button; `detail` is the small print under the description. */
 export function showMessage(title: string, description: string, detail?: string) {

@@ -4,9 +4,9 @@
 import { setVolume } from "../control/actions";
 import { toggledMute, type VolumeField } from "../control/volume";
 import { musicPlayer } from "../music";
-import { sfxEngine } from "../pads/sfxEngine";
-import { Knob, Slider } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { sfxEngine } from "../audio/sfxEngine";
+import { Knob, Slider } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import { useSettings } from "../state/settings";
 
 /** How fast the pads fade when everything stops. */

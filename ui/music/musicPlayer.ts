@@ -4,6 +4,7 @@
 
 import { clamp } from "../lib/helpers";
 import type { MediaReference } from "../lib/mediaTypes";
+import { DEFAULT_SETTINGS } from "../state/settings";
 import { filterSetting } from "./effectMath";
 import { MusicEffects } from "./musicEffects";
 import {
@@ -80,8 +81,8 @@ export class MusicPlayer {
   volume = 0.85;
   events: PlayerEvents = {};
   rafId: number | null = null;
-  vinylStartTime = 0.5;
-  vinylStopTime = 0.8;
+  vinylStartTime = DEFAULT_SETTINGS.vinylStartTime;
+  vinylStopTime = DEFAULT_SETTINGS.vinylStopTime;
   currentRate = 1;
   lastTickTime = 0;
   isStopping = false;

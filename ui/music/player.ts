@@ -2,7 +2,8 @@
 
 import { getAudioContext } from "../audio/audioContext";
 import { mixer } from "../audio/mixer";
-import { sfxEngine } from "../pads/sfxEngine";
+import { setMusicStop } from "../audio/musicStop";
+import { sfxEngine } from "../audio/sfxEngine";
 import { useLibrary } from "../state/library";
 import { forwardEffectsTo } from "../state/settings";
 import { MusicPlayer } from "./musicPlayer";
@@ -17,6 +18,9 @@ export const musicPlayer = new MusicPlayer({
   detectTempo,
   writeTempo: (trackId, bpm) => useLibrary.getState().updateTrack(trackId, { bpm }),
 });
+
+// A kill or drop pad stops this player.
+setMusicStop(() => musicPlayer.stop());
 
 // The settings store hands effect changes to the player before storing them.
 forwardEffectsTo(musicPlayer);

@@ -2,7 +2,7 @@
 // decoded once, and kept while there is room.
 
 import { getAudioContext } from "../audio/audioContext";
-import { DECODE_LIMIT_MS, decodeGuarded, readAudioBytes } from "../pads/audioLoader";
+import { DECODE_LIMIT_MS, decodeGuarded, readAudioBytes } from "../audio/audioLoader";
 import type { MediaReference } from "../lib/mediaTypes";
 
 /** What a track load reports when its bytes are no audio or take too long to decode. */

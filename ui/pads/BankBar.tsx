@@ -1,8 +1,8 @@
 import { useRef, useState, type KeyboardEvent } from "react";
-import { confirmDanger } from "../shell/confirmDanger";
-import { DropdownMenu, MenuItem } from "../shell/controls";
+import { confirmDanger } from "../kit/confirmDanger";
+import { DropdownMenu, MenuItem } from "../kit/controls";
 import { cn } from "../lib/helpers";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import { usePads } from "../state/pads";
 import { deleteBank, loadedPadCount } from "./padBankActions";
 

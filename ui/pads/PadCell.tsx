@@ -1,11 +1,11 @@
 import type { DraggableAttributes, DraggableSyntheticListeners } from "@dnd-kit/core";
 import type { DragEvent } from "react";
-import { DropdownMenu, Marquee, MenuItem, MenuSeparator, Tooltip } from "../shell/controls";
+import { DropdownMenu, Marquee, MenuItem, MenuSeparator, Tooltip } from "../kit/controls";
 import { cn, isAudioFile } from "../lib/helpers";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import type { PadMode, PadSettings, PadSource } from "../state/padRecords";
 import { safePadColor } from "./padColor";
-import { padKey } from "./padKey";
+import { padKey } from "../audio/padKey";
 import { PadMeter } from "./PadMeter";
 import { PadWaveform } from "./PadWaveform";
 import { usePadPeaks } from "./usePadClip";

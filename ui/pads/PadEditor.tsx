@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from "react";
-import { Button, FieldLabel, Slider, TextInput, Tooltip } from "../shell/controls";
+import { Button, FieldLabel, Slider, TextInput, Tooltip } from "../kit/controls";
 import { cn } from "../lib/helpers";
-import { Icons } from "../shell/icons";
+import { Icons } from "../kit/icons";
 import type { MidiBinding, MidiEvent } from "../state/midi";
 import type { Pad, PadMode, PadSettings } from "../state/padRecords";
 import { hexToRgb, PAD_COLORS, safePadColor, withChannel } from "./padColor";

@@ -1,5 +1,5 @@
 import { useEffect, useRef, type RefObject } from "react";
-import { Button } from "../shell/controls";
+import { Button } from "../kit/controls";
 import { useMidi } from "../state/midi";
 import { activeBankPads, usePads } from "../state/pads";
 import { useShortcuts } from "../state/shortcuts";

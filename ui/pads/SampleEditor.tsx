@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState, type PointerEvent } from "react";
-import { Button, Tooltip } from "../shell/controls";
-import { Icons } from "../shell/icons";
+import { Button, Tooltip } from "../kit/controls";
+import { Icons } from "../kit/icons";
 import type { PadSettings, PadSource } from "../state/padRecords";
 import { useSettings } from "../state/settings";
 import { fitCanvas } from "./canvasFit";
 import { safePadColor } from "./padColor";
-import { EDITOR_PREVIEW_KEY } from "./padKey";
+import { EDITOR_PREVIEW_KEY } from "../audio/padKey";
 import { levelOfKey, onPadLevels } from "./padLevels";
 import { EDITOR_PEAK_BUCKETS } from "./padPeaks";
 import { drawMainView, drawOverview, drawPlayhead } from "./sampleEditorDraw";
@@ -21,7 +21,7 @@ import {
   type StripMode,
   type ZoomWindow,
 } from "./sampleEditorMath";
-import { sfxEngine } from "./sfxEngine";
+import { sfxEngine } from "../audio/sfxEngine";
 import { StereoMeter, type StereoMeterHandle } from "./StereoMeter";
 import { shownClip, usePadClip, type PadClip } from "./usePadClip";
 

@@ -3,7 +3,7 @@
 // that shows as sounding and stays silent.
 
 import { getAudioContext } from "../audio/audioContext";
-import { DECODE_FAILED, DECODE_LIMIT_MS, decodeGuarded } from "./audioLoader";
+import { DECODE_FAILED, DECODE_LIMIT_MS, decodeGuarded } from "../audio/audioLoader";
 
 /** What the check found: the decoded clip, a clip only a media element plays, or nothing. */
 export type ClipCheck = { playable: true; buffer: AudioBuffer | null } | { playable: false };

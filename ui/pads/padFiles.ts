@@ -3,7 +3,7 @@
 import { copyUserAudio } from "../bridge";
 import { isAudioFile } from "../lib/helpers";
 import { activeBankPads, usePads } from "../state/pads";
-import { keepDecoded } from "./audioLoader";
+import { keepDecoded } from "../audio/audioLoader";
 import { checkClip } from "./clipCheck";
 import { ASSIGNED_PAD_COLOR } from "./padColor";
 import { fileStem, planSlots, sizeText } from "./padAssignment";

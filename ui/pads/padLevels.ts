@@ -2,7 +2,7 @@
 // the same reading is handed to every cell, the board and the sample editor.
 
 import { onEveryFrame } from "../lib/frameLoop";
-import { type SfxLevel, sfxEngine } from "./sfxEngine";
+import { type SfxLevel, sfxEngine } from "../audio/sfxEngine";
 
 export type LevelReading = ReadonlyMap<number, SfxLevel>;
 type LevelListener = (levels: LevelReading) => void;

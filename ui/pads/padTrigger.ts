@@ -2,12 +2,12 @@
 // its clip decoded once and played, or played by a media element when it cannot be decoded.
 // The board's cells, the pad editor's test button, keyboard and MIDI all press pads here.
 
-import { musicPlayer } from "../music/player";
+import { stopMusic } from "../audio/musicStop";
 import { activeBankPads, usePads } from "../state/pads";
 import type { Bank, Pad } from "../state/padRecords";
-import { decodedAudioBuffer, loadAudioBuffer } from "./audioLoader";
-import { padKey } from "./padKey";
-import { sfxEngine } from "./sfxEngine";
+import { decodedAudioBuffer, loadAudioBuffer } from "../audio/audioLoader";
+import { padKey } from "../audio/padKey";
+import { sfxEngine } from "../audio/sfxEngine";
 
 /**
  * Keys of presses whose clip is still decoding. A release of a hold pad, or an earlier press
@@ -43,7 +43,7 @@ export async function triggerPad(slot: number): Promise<void> {
   const reference = pad.source.kind === "user" ? pad.source.dataUrl : "";
   const decoded = playable ? decodedAudioBuffer(reference) : undefined;
   if (decoded) sfxEngine.playSfx(decoded, pad.settings, playMode, key);
-  if (pad.mode === "kill" || pad.mode === "drop") musicPlayer.stop();
+  if (pad.mode === "kill" || pad.mode === "drop") stopMusic();
   select();
   if (!playable || decoded) return;
 

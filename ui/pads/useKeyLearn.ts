@@ -1,4 +1,4 @@
-import { useKeyCapture } from "../control/useKeyCapture";
+import { useKeyCapture } from "../kit/useKeyCapture";
 import { useShortcuts } from "../state/shortcuts";
 
 /**

@@ -4,7 +4,7 @@
 import { useEffect, useState } from "react";
 import { classifyMediaReference } from "../lib/mediaReference";
 import type { PadSource } from "../state/padRecords";
-import { loadAudioBuffer } from "./audioLoader";
+import { loadAudioBuffer } from "../audio/audioLoader";
 import { CELL_PEAK_BUCKETS, type PadPeaks, peaksOfBuffer } from "./padPeaks";
 
 export interface PadClip {

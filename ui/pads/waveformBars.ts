@@ -1,7 +1,7 @@
 // Draws the bars of a pad waveform in the operator's style: `threeband` and `solid` by the
 // pad views' own rules, every other style through the shared colour rule.
 
-import { threeBandBars, waveformColor } from "../music/waveformColor";
+import { threeBandBars, waveformColor } from "../lib/waveformColor";
 
 /** One bar: `top` to `bottom` in logical pixels, with the column's zero-crossing rate. */
 export interface Bar {

@@ -1,9 +1,9 @@
 // One scene in the scenes view's grid: its tile, name, counts and description, and the buttons
 // that load, export, overwrite, edit and delete it.
 
-import { Button } from "../shell/controls/Button";
-import { IconButton, type IconButtonProps } from "../shell/controls/IconButton";
-import { Icons } from "../shell/icons";
+import { Button } from "../kit/controls/Button";
+import { IconButton, type IconButtonProps } from "../kit/controls/IconButton";
+import { Icons } from "../kit/icons";
 import { cn } from "../lib/helpers";
 import type { Scene } from "../state/scenes";
 import {

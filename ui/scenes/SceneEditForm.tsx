@@ -3,8 +3,8 @@
 
 import { useState, type ReactNode } from "react";
 import { cn } from "../lib/helpers";
-import { Button } from "../shell/controls/Button";
-import { TextInput } from "../shell/controls/TextInput";
+import { Button } from "../kit/controls/Button";
+import { TextInput } from "../kit/controls/TextInput";
 import type { Scene } from "../state/scenes";
 import { SCENE_COLORS, SCENE_ICONS } from "./sceneViewModel";
 

@@ -2,9 +2,9 @@
 // it, "Save all banks as a new scene", the import progress, and the grid of scene cards.
 
 import { useState, type DragEvent } from "react";
-import { TextInput } from "../shell/controls/TextInput";
-import { IconButton, type IconButtonProps } from "../shell/controls/IconButton";
-import { Icons } from "../shell/icons";
+import { TextInput } from "../kit/controls/TextInput";
+import { IconButton, type IconButtonProps } from "../kit/controls/IconButton";
+import { Icons } from "../kit/icons";
 import { useScenes } from "../state/scenes";
 import { createSceneFromBanks, reportDropImport } from "./sceneActions";
 import { SceneCard } from "./SceneCard";

@@ -1,10 +1,10 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { sceneRecord, scenePad } from "../../tests/helpers/sceneFixtures";
-import { sfxEngine } from "../pads/sfxEngine";
-import { DialogHost } from "../shell/dialogHost";
-import { useDialog } from "../shell/dialog";
-import { cleanup, fire, mouse, render } from "../shell/testRender";
+import { sfxEngine } from "../audio/sfxEngine";
+import { DialogHost } from "../kit/dialogHost";
+import { useDialog } from "../kit/dialog";
+import { cleanup, fire, mouse, render } from "../kit/testRender";
 import { createDefaultBanks, createDefaultPads } from "../state/padRecords";
 import { usePads } from "../state/pads";
 import { useScenes, type Scene } from "../state/scenes";

@@ -3,8 +3,8 @@
 // Dialogs act on the scene and the banks as they were when the dialog opened.
 
 import type { ReactNode } from "react";
-import { Button } from "../shell/controls/Button";
-import { useDialog } from "../shell/dialog";
+import { Button } from "../kit/controls/Button";
+import { useDialog } from "../kit/dialog";
 import { usePads } from "../state/pads";
 import { useScenes, type Scene } from "../state/scenes";
 import { exportSceneArchive } from "./sceneArchiveExport";

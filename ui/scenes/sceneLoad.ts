@@ -2,8 +2,8 @@
 // the voices of the pads a load replaces stop first, or a looping pad would play on with no
 // pad left to stop it.
 
-import { padKey } from "../pads/padKey";
-import { sfxEngine } from "../pads/sfxEngine";
+import { padKey } from "../audio/padKey";
+import { sfxEngine } from "../audio/sfxEngine";
 import { usePads } from "../state/pads";
 import { useScenes, type Scene } from "../state/scenes";
 import { hasBanks } from "./sceneViewModel";

@@ -1,10 +1,10 @@
 import type { ReactNode } from "react";
-import { Button } from "../shell/controls/Button";
-import { Icons } from "../shell/icons";
-import { Logo } from "../shell/Logo";
-import { APP_VERSION } from "../shell/appVersion";
-import { checkForUpdatesInteractive } from "../shell/updates/interactiveCheck";
-import { Wordmark } from "../shell/Wordmark";
+import { Button } from "../kit/controls/Button";
+import { Icons } from "../kit/icons";
+import { Logo } from "../kit/Logo";
+import { APP_VERSION } from "../lib/appFacts";
+import { checkForUpdatesInteractive } from "../updates/interactiveCheck";
+import { Wordmark } from "../kit/Wordmark";
 import { BUG_REPORT_URL, CONTACT_URL, openExternal } from "./aboutLinks";
 import { SettingsSection } from "./SettingsLayout";
 

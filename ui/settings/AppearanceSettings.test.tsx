@@ -1,6 +1,6 @@
 import { act } from "react";
 import { afterEach, describe, expect, it } from "vitest";
-import { cleanup, render } from "../shell/testRender";
+import { cleanup, render } from "../kit/testRender";
 import { DEFAULT_SETTINGS, useSettings, type WaveformStyle } from "../state/settings";
 import { AppearanceSettings } from "./AppearanceSettings";
 

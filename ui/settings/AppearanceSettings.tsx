@@ -2,7 +2,7 @@
 // backgrounds and the waveform style. Every change recolours the page at once.
 
 import { cn } from "../lib/helpers";
-import { Toggle } from "../shell/controls";
+import { Toggle } from "../kit/controls";
 import { type ThemeColor, type WaveformStyle, useSettings } from "../state/settings";
 import { ChoiceButton, SettingsSection } from "./SettingsLayout";
 

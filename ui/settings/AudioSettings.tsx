@@ -2,7 +2,7 @@
 // the vinyl braking of the main player.
 
 import { setVolume } from "../control/actions";
-import { Knob, Slider, type SliderProps, Toggle } from "../shell/controls";
+import { Knob, Slider, type SliderProps, Toggle } from "../kit/controls";
 import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { SettingsRow, SettingsSection } from "./SettingsLayout";
 

@@ -3,8 +3,8 @@
 
 import { useEffect } from "react";
 import { useMidiNotices } from "../control/midiNotices";
-import { Button } from "../shell/controls";
-import { useDialog } from "../shell/dialog";
+import { Button } from "../kit/controls";
+import { useDialog } from "../kit/dialog";
 
 export function deviceNoticeText(portName: string): string {
   return `${portName || "A new MIDI device"} has been connected and is ready to use.`;

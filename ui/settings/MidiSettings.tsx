@@ -6,10 +6,10 @@ import { midiInputs, midiSupported, requestMidiAccess } from "../control/midiAcc
 import { MIDI_ACTIONS } from "../control/midiMessages";
 import { useMidiSupported } from "../control/useMidiSupported";
 import { cn } from "../lib/helpers";
-import { Button, Toggle } from "../shell/controls";
-import { confirmDanger } from "../shell/confirmDanger";
-import { useDialog } from "../shell/dialog";
-import { Icons } from "../shell/icons";
+import { Button, Toggle } from "../kit/controls";
+import { confirmDanger } from "../kit/confirmDanger";
+import { useDialog } from "../kit/dialog";
+import { Icons } from "../kit/icons";
 import { type MidiEvent, type MidiPreset, useMidi } from "../state/midi";
 import { exportPreset, importPreset, type TransferOutcome } from "./midiPresetTransfer";
 

@@ -3,27 +3,16 @@
 
 import { useState } from "react";
 import { SHORTCUT_ACTIONS } from "../control/actionIds";
-import { bankKeyNotice, keyLabel } from "../control/keys";
-import { useKeyCapture } from "../control/useKeyCapture";
-import { Button } from "../shell/controls";
-import { confirmDanger } from "../shell/confirmDanger";
+import { bankKeyNotice, displacedAction, keyLabel } from "../control/keys";
+import { useKeyCapture } from "../kit/useKeyCapture";
+import { Button } from "../kit/controls";
+import { confirmDanger } from "../kit/confirmDanger";
 import { cn } from "../lib/helpers";
-import { Icons } from "../shell/icons";
-import { type ShortcutBinding, useShortcuts } from "../state/shortcuts";
+import { Icons } from "../kit/icons";
+import { useShortcuts } from "../state/shortcuts";
 import { SettingsSection } from "./SettingsLayout";
 
 const ADD_PROMPT = "Add shortcut…";
-
-/** The action that loses its key when `key` goes to `action`; none when nothing changes hands. */
-export function displacedAction(
-  bindings: readonly ShortcutBinding[],
-  action: string,
-  key: string,
-): string | null {
-  return (
-    bindings.find((binding) => binding.key === key && binding.action !== action)?.action ?? null
-  );
-}
 
 function confirmReset(reset: () => void) {
   confirmDanger({

@@ -1,10 +1,10 @@
 import type { ReactNode } from "react";
 import { useSettings } from "../state/settings";
-import { APP_VERSION } from "./appVersion";
-import { Button } from "./controls/Button";
-import { Icons } from "./icons";
-import { Logo } from "./Logo";
-import { Wordmark } from "./Wordmark";
+import { APP_VERSION } from "../lib/appFacts";
+import { Button } from "../kit/controls/Button";
+import { Icons } from "../kit/icons";
+import { Logo } from "../kit/Logo";
+import { Wordmark } from "../kit/Wordmark";
 
 interface Feature {
   icon: (typeof Icons)[keyof typeof Icons];

@@ -1,11 +1,11 @@
 import { useRef, useState, type MouseEvent } from "react";
 import { isHostRuntime } from "../bridge";
-import { APP_VERSION } from "./appVersion";
+import { APP_VERSION } from "../lib/appFacts";
 import { cn } from "../lib/helpers";
-import { Icons } from "./icons";
-import { Logo } from "./Logo";
+import { Icons } from "../kit/icons";
+import { Logo } from "../kit/Logo";
 import { TitleBarButton } from "./TitleBarButton";
-import { Wordmark } from "./Wordmark";
+import { Wordmark } from "../kit/Wordmark";
 import { dragWindow, runWindowOperation } from "./windowOperations";
 
 // Presses and double-clicks on the window buttons are theirs alone: they neither move the window

@@ -1,5 +1,5 @@
-import { Button } from "../controls/Button";
-import { Icons } from "../icons";
+import { Button } from "../kit/controls/Button";
+import { Icons } from "../kit/icons";
 import { dismissUpdateNotice, installFromNotice } from "./startupCheck";
 import { useUpdateNotice } from "./updateState";
 

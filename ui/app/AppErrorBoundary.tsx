@@ -4,7 +4,7 @@
 
 import { Component, type ErrorInfo, type ReactNode } from "react";
 import { DocumentError, documentName, resetStoredDocument } from "../state/documentFailures";
-import { Button } from "./controls/Button";
+import { Button } from "../kit/controls/Button";
 import { showWindow } from "./windowOperations";
 
 interface Props {

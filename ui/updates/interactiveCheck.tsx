@@ -1,8 +1,8 @@
 // The About screen's check: every outcome is told in a dialog, and the download shows its
 // progress there.
 
-import { updater } from "../../runtime";
-import { useDialog } from "../dialog";
+import { updater } from "../runtime";
+import { useDialog } from "../kit/dialog";
 import { UpdateDialog } from "./UpdateDialog";
 import { errorText, notifyIfAllowed } from "./updateNotifications";
 import { useUpdateDownload } from "./updateState";

@@ -1,6 +1,6 @@
 // The quiet check at start and the corner notice's Install.
 
-import { updater } from "../../runtime";
+import { updater } from "../runtime";
 import { notifyIfAllowed } from "./updateNotifications";
 import { useUpdateNotice } from "./updateState";
 

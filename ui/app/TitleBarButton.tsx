@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { IconButton } from "./controls/IconButton";
+import { IconButton } from "../kit/controls/IconButton";
 import { cn } from "../lib/helpers";
 
 export interface TitleBarButtonProps {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { backUpDocument } from "../state/documentBackups";
 import { fromDocument } from "../state/documentFailures";
 import { AppErrorBoundary } from "./AppErrorBoundary";
-import { cleanup, fire, mouse, render } from "./testRender";
+import { cleanup, fire, mouse, render } from "../kit/testRender";
 
 vi.mock("../state/documentBackups", () => ({
   canBackUpDocuments: () => true,

@@ -3,7 +3,7 @@
 // documents are not touched.
 
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { Button } from "./controls/Button";
+import { Button } from "../kit/controls/Button";
 
 interface Props {
   children: ReactNode;

@@ -1,5 +1,5 @@
 import type { MainView } from "../state/view";
-import { Icons } from "./icons";
+import { Icons } from "../kit/icons";
 
 export interface NavItem {
   id: string;

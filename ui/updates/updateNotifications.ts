@@ -1,6 +1,6 @@
 // Desktop notifications of a found update, sent only where the operator allows them.
 
-import { notification } from "../../runtime";
+import { notification } from "../runtime";
 
 export interface UpdateNotification {
   title: string;

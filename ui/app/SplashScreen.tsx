@@ -1,6 +1,6 @@
 import { cn } from "../lib/helpers";
-import { Logo } from "./Logo";
-import { Wordmark } from "./Wordmark";
+import { Logo } from "../kit/Logo";
+import { Wordmark } from "../kit/Wordmark";
 
 export interface SplashScreenProps {
   /** The splash time is over: it fades out and lets the pointer through. */

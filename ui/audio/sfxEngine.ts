@@ -3,8 +3,9 @@
 
 import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
-import { getAudioContext } from "../audio/audioContext";
-import { Mixer, mixer, type MixerBuses } from "../audio/mixer";
+import { DEFAULT_SETTINGS } from "../state/settings";
+import { getAudioContext } from "./audioContext";
+import { Mixer, mixer, type MixerBuses } from "./mixer";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";
 import { LEVEL_WINDOW, meterLevel, planVoice, voiceProgress } from "./voiceMath";
 
@@ -62,9 +63,9 @@ interface Voice {
 
 export class SfxEngine {
   /** The music's level while pads sound, as a factor of the music volume. */
-  duckAmount = 0.3;
-  duckAttack = 0.05;
-  duckRelease = 0.4;
+  duckAmount = DEFAULT_SETTINGS.duckAmount;
+  duckAttack = DEFAULT_SETTINGS.duckAttack;
+  duckRelease = DEFAULT_SETTINGS.duckRelease;
 
   /** Every sounding voice by id, decoded and fallback alike, in start order. */
   private readonly voices = new Map<number, Voice>();

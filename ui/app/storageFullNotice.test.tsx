@@ -1,10 +1,10 @@
 import { act } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { onStorageFull } from "../state/persistence";
-import { useDialog } from "./dialog";
-import { DialogHost } from "./dialogHost";
+import { useDialog } from "../kit/dialog";
+import { DialogHost } from "../kit/dialogHost";
 import { listInWords, showStorageFullNotices, storageFullMessage } from "./storageFullNotice";
-import { cleanup, fire, mouse, render } from "./testRender";
+import { cleanup, fire, mouse, render } from "../kit/testRender";
 
 vi.mock("../state/persistence", () => ({ onStorageFull: vi.fn(() => () => {}) }));
 

@@ -1,6 +1,6 @@
-import { Button } from "../controls/Button";
-import { useDialog } from "../dialog";
-import { Logo } from "../Logo";
+import { Button } from "../kit/controls/Button";
+import { useDialog } from "../kit/dialog";
+import { Logo } from "../kit/Logo";
 
 /** Told after a check that succeeded and found nothing newer. */
 export function UpToDateDialog() {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fire, mouse, render } from "./testRender";
+import { cleanup, fire, mouse, render } from "../kit/testRender";
 import { ViewErrorBoundary } from "./ViewErrorBoundary";
 
 afterEach(() => {

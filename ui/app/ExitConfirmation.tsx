@@ -1,7 +1,7 @@
 import { invoke } from "../runtime";
 import { flushStoredDocuments } from "../state/documentWrites";
-import { useDialog } from "./dialog";
-import { Icons } from "./icons";
+import { useDialog } from "../kit/dialog";
+import { Icons } from "../kit/icons";
 
 // The host ends the process without answering; a failed call leaves the window open. The
 // last change is stored before the quit is sent, so the two cannot race.

@@ -2,8 +2,8 @@
 // storage: their latest changes work now but will be gone after a restart.
 
 import { onStorageFull } from "../state/persistence";
-import { Button } from "./controls/Button";
-import { useDialog } from "./dialog";
+import { Button } from "../kit/controls/Button";
+import { useDialog } from "../kit/dialog";
 
 const storeNames: Record<string, string> = {
   "zelvano-library-v2": "the music library",

@@ -1,9 +1,9 @@
-import { process, type updater } from "../../runtime";
-import { flushStoredDocuments } from "../../state/documentWrites";
-import { Button } from "../controls/Button";
-import { useDialog } from "../dialog";
-import { Icons } from "../icons";
-import { Logo } from "../Logo";
+import { process, type updater } from "../runtime";
+import { flushStoredDocuments } from "../state/documentWrites";
+import { Button } from "../kit/controls/Button";
+import { useDialog } from "../kit/dialog";
+import { Icons } from "../kit/icons";
+import { Logo } from "../kit/Logo";
 import { downloadFraction, downloadPercent, useUpdateDownload } from "./updateState";
 
 function Head({ version }: { version: string }) {

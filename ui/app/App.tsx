@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useState } from "react";
 import { isHostRuntime } from "../bridge";
 import { musicPlayer, startPlayerController } from "../music";
 import { PadBoard } from "../pads/PadBoard";
-import { sfxEngine } from "../pads/sfxEngine";
+import { sfxEngine } from "../audio/sfxEngine";
 import { importDefaultScene } from "../scenes";
 import { draggedLeftWidth, useLayout } from "../state/layout";
 import { backFillBanks, usePads } from "../state/pads";
@@ -12,10 +12,10 @@ import { padsStorageKey } from "../state/pads";
 import { settingsStorageKey, useSettings } from "../state/settings";
 import { useView } from "../state/view";
 import { listenForCloseRequests } from "./closeRequests";
-import { ResizeHandle } from "./controls/ResizeHandle";
-import { DialogHost } from "./dialogHost";
+import { ResizeHandle } from "../kit/controls/ResizeHandle";
+import { DialogHost } from "../kit/dialogHost";
 import { HostGoneNotice } from "./HostGoneNotice";
-import { syncEngineSettingsOnStart } from "./engineSettings";
+import { carrySettingsToEngines } from "./engineSettings";
 import { NavSidebar } from "./NavSidebar";
 import { MusicLibraryView, QueuePanel } from "./placeholders";
 import { PlayerDeck } from "../deck/PlayerDeck";
@@ -24,12 +24,12 @@ import { ScenesView } from "../scenes/ScenesView";
 import { MidiDeviceNotice } from "../settings/MidiDeviceNotice";
 import { SettingsView } from "../settings/SettingsView";
 import { SplashScreen } from "./SplashScreen";
-import { applyTheme } from "./theme";
+import { applyTheme } from "../kit/theme";
 import { TitleBar } from "./TitleBar";
 import { useGlobalShortcuts } from "../control/useGlobalShortcuts";
 import { useMidiInput } from "../control/useMidiInput";
-import { checkForUpdatesOnStart } from "./updates/startupCheck";
-import { UpdateToast } from "./updates/UpdateToast";
+import { checkForUpdatesOnStart } from "../updates/startupCheck";
+import { UpdateToast } from "../updates/UpdateToast";
 import { ViewErrorBoundary } from "./ViewErrorBoundary";
 import { isMobileAgent } from "./userAgent";
 import { WelcomeOverlay } from "./WelcomeOverlay";
@@ -104,11 +104,13 @@ export function App() {
     };
   }, [splashDone]);
 
-  useEffect(() => {
-    fromDocument(settingsStorageKey, () =>
-      syncEngineSettingsOnStart(useSettings.getState(), sfxEngine, musicPlayer),
-    );
-  }, []);
+  useEffect(
+    () =>
+      fromDocument(settingsStorageKey, () =>
+        carrySettingsToEngines(useSettings, sfxEngine, musicPlayer),
+      ),
+    [],
+  );
 
   // The player's listener lives as long as the page, whichever view is open.
   useEffect(() => fromDocument(playlistsStorageKey, () => startPlayerController(musicPlayer)), []);

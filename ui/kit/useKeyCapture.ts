@@ -2,7 +2,7 @@
 // first and goes no further, so neither the keyboard hook nor an open dialog acts on it.
 
 import { useEffect, useRef } from "react";
-import { isBankKey, normalizeKey } from "./keys";
+import { captureOutcome, type CaptureOutcome } from "../control/keys";
 
 export interface KeyCaptureHandlers {
   /** The key to bind, as bindings keep it. */
@@ -11,17 +11,6 @@ export interface KeyCaptureHandlers {
   onCancel: () => void;
   /** A key the keyboard hook keeps for itself; the capture goes on. */
   onRefused: (key: string) => void;
-}
-
-export type CaptureOutcome =
-  { kind: "key"; key: string } | { kind: "cancel" } | { kind: "refuse"; key: string };
-
-/** What a press during a capture does. */
-export function captureOutcome(eventKey: string): CaptureOutcome {
-  const key = normalizeKey(eventKey);
-  if (key === "Escape") return { kind: "cancel" };
-  if (isBankKey(key)) return { kind: "refuse", key };
-  return { kind: "key", key };
 }
 
 const MODIFIER_KEYS: ReadonlySet<string> = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta"]);

@@ -1,12 +1,10 @@
 // The page's half of closing: the host turns every close request of the window into an event
 // and waits for the operator's answer.
 
-import appFacts from "../../resources/app-facts.json";
+import { CLOSE_REQUESTED_EVENT } from "../lib/appFacts";
 import { listen, type UnlistenFn } from "../runtime";
-import { useDialog } from "./dialog";
+import { useDialog } from "../kit/dialog";
 import { ExitConfirmation } from "./ExitConfirmation";
-
-const CLOSE_REQUESTED_EVENT = appFacts.closeRequestedEvent;
 
 /** Asks whether to quit; a second request replaces the open question, so one dialog shows. */
 function showExitConfirmation(): void {

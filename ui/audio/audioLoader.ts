@@ -5,7 +5,7 @@ import { invoke, isHostRuntime } from "../runtime";
 import { classifyMediaReference } from "../lib/mediaReference";
 import { loadableUrl } from "../runtime/assetUrl";
 import type { MediaReference } from "../lib/mediaTypes";
-import { getAudioContext } from "../audio/audioContext";
+import { getAudioContext } from "./audioContext";
 
 export const DECODE_FAILED = "Failed to decode audio data.";
 /** How long a pad clip may take to decode. */
