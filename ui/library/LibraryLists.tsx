@@ -63,9 +63,10 @@ export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListPro
       </thead>
       <tbody className="block">
         {rows.padTop > 0 && <tr className="block" style={{ height: rows.padTop }} aria-hidden />}
+        {/* Keyed by place: a new search refills the drawn rows instead of making new ones. */}
         {tracks.slice(rows.start, rows.end).map((track, offset) => (
           <TrackRow
-            key={track.id}
+            key={rows.start + offset}
             position={rows.start + offset + 1}
             track={track}
             selected={selectedIds.has(track.id)}
