@@ -1,5 +1,6 @@
 // The library's header bar: caption, search, category chooser, mode button and the imports.
 
+import { memo } from "react";
 import { Button, TextInput } from "../kit/controls";
 import { Icons } from "../kit/icons";
 
@@ -16,6 +17,28 @@ export interface LibraryHeaderProps {
   onFiles: () => void;
   onFolder: () => void;
 }
+
+// One choice per album: kept apart so a keystroke in the search does not redraw them.
+const CategoryChooser = memo(function CategoryChooser({
+  categories,
+  category,
+  onCategory,
+}: Pick<LibraryHeaderProps, "categories" | "category" | "onCategory">) {
+  return (
+    <select
+      aria-label="Category"
+      className="h-8 rounded-md border border-border bg-bg-surface px-2 text-sm text-slate-200"
+      value={category}
+      onChange={(event) => onCategory(event.target.value)}
+    >
+      {categories.map((choice) => (
+        <option key={choice} value={choice}>
+          {choice}
+        </option>
+      ))}
+    </select>
+  );
+});
 
 export function LibraryHeader({
   mode,
@@ -45,18 +68,7 @@ export function LibraryHeader({
           onChange={(event) => onSearch(event.target.value)}
         />
       </div>
-      <select
-        aria-label="Category"
-        className="h-8 rounded-md border border-border bg-bg-surface px-2 text-sm text-slate-200"
-        value={category}
-        onChange={(event) => onCategory(event.target.value)}
-      >
-        {categories.map((choice) => (
-          <option key={choice} value={choice}>
-            {choice}
-          </option>
-        ))}
-      </select>
+      <CategoryChooser categories={categories} category={category} onCategory={onCategory} />
       <div className="flex-1" />
       <Button variant="secondary" size="sm" onClick={onToggleMode}>
         {mode === "list" ? <Icons.Grid size={14} /> : <Icons.ListMusic size={14} />}

@@ -2,11 +2,12 @@
 // rows in view, so a library of thousands of tracks stays quick to search and scroll.
 
 import { useEffect, useRef, useState, type RefObject } from "react";
+import { cn } from "../lib/helpers";
 import { Button } from "../kit/controls";
 import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
 import { TrackCard } from "./TrackCard";
-import { TRACK_ROW_HEIGHT, TrackRow, type TrackItemHandlers } from "./TrackRow";
+import { TRACK_COLUMNS, TRACK_ROW_HEIGHT, TrackRow, type TrackItemHandlers } from "./TrackRow";
 import { useWindowedRows } from "./useWindowedRows";
 
 export function LibraryEmpty({
@@ -43,36 +44,38 @@ interface ListProps {
 
 const headings = ["#", "Title", "Artist", "BPM", "Time", "Source"];
 
+/**
+ * The table's rows are fixed-height flex boxes that contain their own layout and paint, so a
+ * row drawn or dropped while scrolling lays out that row alone, not the whole table again.
+ */
 export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListProps) {
   const rows = useWindowedRows(scrollBox, tracks.length, TRACK_ROW_HEIGHT);
   return (
-    <table className="w-full table-fixed border-collapse">
-      <thead className="sticky top-0 z-10 bg-bg-surface">
-        <tr className="h-8 text-left text-[10px] font-semibold tracking-wider text-slate-500 uppercase">
+    <table className="block w-full">
+      <thead className="sticky top-0 z-10 block bg-bg-surface">
+        <tr className="flex h-8 items-center text-left text-[10px] font-semibold tracking-wider text-slate-500 uppercase">
           {headings.map((heading, index) => (
-            <th
-              key={heading}
-              className={
-                ["w-10 px-3", "px-2", "px-2", "w-14 px-2", "w-16 px-2", "w-24 px-2"][index]
-              }
-            >
+            <th key={heading} className={cn("block", TRACK_COLUMNS[index])}>
               {heading}
             </th>
           ))}
         </tr>
       </thead>
-      <tbody>
-        {rows.padTop > 0 && <tr style={{ height: rows.padTop }} aria-hidden="true" />}
+      <tbody className="block">
+        {rows.padTop > 0 && <tr className="block" style={{ height: rows.padTop }} aria-hidden />}
+        {/* Keyed by place: a new search refills the drawn rows instead of making new ones. */}
         {tracks.slice(rows.start, rows.end).map((track, offset) => (
           <TrackRow
-            key={track.id}
+            key={rows.start + offset}
             position={rows.start + offset + 1}
             track={track}
             selected={selectedIds.has(track.id)}
             handlers={handlers}
           />
         ))}
-        {rows.padBottom > 0 && <tr style={{ height: rows.padBottom }} aria-hidden="true" />}
+        {rows.padBottom > 0 && (
+          <tr className="block" style={{ height: rows.padBottom }} aria-hidden />
+        )}
       </tbody>
     </table>
   );

@@ -3,7 +3,6 @@
 
 import {
   useCallback,
-  useDeferredValue,
   useEffect,
   useMemo,
   useRef,
@@ -14,7 +13,7 @@ import {
 } from "react";
 import { isHostRuntime } from "../bridge";
 import { loadAndPlay, musicPlayer } from "../music";
-import { ALL_CATEGORY, categoryList, filterTracks, searchText } from "../music/libraryList";
+import { ALL_CATEGORY, categoryList, filterTracks } from "../music/libraryList";
 import {
   clickSelection,
   draggedTrackIds,
@@ -68,15 +67,9 @@ export function MusicLibraryView() {
   const fileChooser = useRef<HTMLInputElement>(null);
   const folderChooser = useRef<HTMLInputElement>(null);
   const listArea = useRef<HTMLDivElement>(null);
-  // The field shows each keystroke at once; the long list follows when the page is free.
-  const deferredSearch = useDeferredValue(search);
-
-  // Lower-cased once per change of the tracks, not once per keystroke.
-  const searchTexts = useMemo(() => tracks.map(searchText), [tracks]);
-  const shown = useMemo(
-    () => filterTracks(tracks, deferredSearch, category, searchTexts),
-    [tracks, deferredSearch, category, searchTexts],
-  );
+  // Filtering looks through texts lower-cased once per tracks array and draws only the rows in
+  // view, so the list follows each keystroke in the same frame.
+  const shown = useMemo(() => filterTracks(tracks, search, category), [tracks, search, category]);
   const categories = useMemo(() => categoryList(tracks), [tracks]);
   const shownIds = useMemo(() => shown.map((track) => track.id), [shown]);
   const selectedIds = useMemo(() => new Set(selection.ids), [selection]);
@@ -199,9 +192,10 @@ export function MusicLibraryView() {
         />
       )}
       {imports.progress.total > 0 && <ImportProgressLine progress={imports.progress} />}
+      {/* Its own layer: scrolling moves the drawn rows instead of painting the page again. */}
       <div
         ref={listArea}
-        className="min-h-0 flex-1 overflow-y-auto"
+        className="min-h-0 flex-1 overflow-y-auto will-change-transform"
         data-library-list=""
         onDragOver={onDragOver}
         onDrop={onDrop}

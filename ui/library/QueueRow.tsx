@@ -3,11 +3,37 @@
 
 import { useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
-import { memo, useRef, useState, type CSSProperties } from "react";
+import { memo, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { cn, formatTime } from "../lib/helpers";
 import { rowNumber, secondLineText } from "../music/queueRows";
 import { Marquee } from "../kit/controls";
 import { Icons } from "../kit/icons";
+
+/** What a row reports to its list; `index` is the row's place in the list, from 0. */
+export interface QueueRowActions {
+  onPlay: (index: number, rowId: string) => void;
+  onRemove: (index: number, rowId: string) => void;
+  onLabelChange: (trackId: string, text: string) => void;
+}
+
+/**
+ * The same functions from render to render, calling the latest `actions`: rows redraw only
+ * when their own data changes, not on every scroll of the list.
+ */
+export function useQueueRowActions(actions: QueueRowActions): QueueRowActions {
+  const latest = useRef(actions);
+  useEffect(() => {
+    latest.current = actions;
+  });
+  return useMemo(
+    () => ({
+      onPlay: (index, rowId) => latest.current.onPlay(index, rowId),
+      onRemove: (index, rowId) => latest.current.onRemove(index, rowId),
+      onLabelChange: (trackId, text) => latest.current.onLabelChange(trackId, text),
+    }),
+    [],
+  );
+}
 
 export interface QueueRowProps {
   rowId: string;
@@ -18,9 +44,7 @@ export interface QueueRowProps {
   label?: string;
   durationSec?: number;
   playing: boolean;
-  onRemove: () => void;
-  onPlay: () => void;
-  onLabelChange: (text: string) => void;
+  actions: QueueRowActions;
 }
 
 /** The four bars of the playing row: period, delay and height. */
@@ -90,7 +114,8 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
     transition,
     opacity: isDragging ? 0.5 : 1,
   };
-  const { playing } = props;
+  const { playing, actions } = props;
+  const play = () => actions.onPlay(props.position - 1, props.rowId);
 
   return (
     <div
@@ -117,7 +142,7 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
           "flex h-8 w-8 shrink-0 items-center justify-center rounded-md",
           playing ? "bg-primary text-white" : "bg-bg-elevated text-slate-300 hover:text-white",
         )}
-        onClick={props.onPlay}
+        onClick={play}
       >
         {playing ? <Icons.Pause size={14} /> : <Icons.Play size={14} />}
       </button>
@@ -126,7 +151,7 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
         data-row-body=""
         {...attributes}
         {...listeners}
-        onClick={props.onPlay}
+        onClick={play}
       >
         <div className="flex min-w-0 items-center gap-1.5">
           {playing && <LevelFigure />}
@@ -144,7 +169,9 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
               label={props.label ?? ""}
               onDone={(text) => {
                 setEditing(false);
-                if (text !== null && text !== (props.label ?? "")) props.onLabelChange(text);
+                if (text !== null && text !== (props.label ?? "")) {
+                  actions.onLabelChange(props.trackId, text);
+                }
               }}
             />
           ) : (
@@ -171,7 +198,7 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
         title="Remove"
         aria-label="Remove"
         className="invisible flex h-6 w-6 shrink-0 items-center justify-center rounded text-slate-400 group-hover:visible hover:text-danger"
-        onClick={props.onRemove}
+        onClick={() => actions.onRemove(props.position - 1, props.rowId)}
       >
         <Icons.X size={12} />
       </button>

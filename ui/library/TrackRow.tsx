@@ -20,6 +20,16 @@ export interface TrackItemHandlers {
 /** Fixed, so that the table can draw only the rows in view. */
 export const TRACK_ROW_HEIGHT = 40;
 
+/** Each column's width and padding, heading and rows alike: #, title, artist, BPM, time, source. */
+export const TRACK_COLUMNS = [
+  "w-10 shrink-0 px-3",
+  "min-w-0 flex-1 px-2",
+  "min-w-0 flex-1 px-2",
+  "w-14 shrink-0 px-2",
+  "w-16 shrink-0 px-2",
+  "w-24 shrink-0 px-2",
+];
+
 export interface TrackRowProps {
   position: number;
   track: Track;
@@ -40,15 +50,17 @@ export const TrackRow = memo(function TrackRow({
       aria-selected={selected}
       style={{ height: TRACK_ROW_HEIGHT }}
       className={cn(
-        "cursor-default border-b border-border/40 text-sm",
+        "flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
         selected ? "bg-primary/10" : "hover:bg-white/[0.03]",
       )}
       onClick={(event) => handlers.onSelect(track, event)}
       onContextMenu={(event) => handlers.onMenu(track, event, "row")}
       onDragStart={(event) => handlers.onDragStart(track, event)}
     >
-      <td className="w-10 px-3 text-xs text-slate-500 tabular-nums">{position}</td>
-      <td className="max-w-0 px-2">
+      <td className={cn(TRACK_COLUMNS[0], "block text-xs text-slate-500 tabular-nums")}>
+        {position}
+      </td>
+      <td className={cn(TRACK_COLUMNS[1], "block")}>
         <div className="flex min-w-0 items-center gap-2">
           <button
             type="button"
@@ -61,22 +73,29 @@ export const TrackRow = memo(function TrackRow({
           >
             <Icons.Play size={12} />
           </button>
-          <RowCover track={track} />
+          {/* A new picture element per track: a refilled row never shows the last one's cover. */}
+          <RowCover key={track.id} track={track} />
           <span className="truncate font-medium text-slate-100" data-cell="title">
             {track.title}
           </span>
         </div>
       </td>
-      <td className="max-w-0 truncate px-2 text-slate-400" data-cell="artist">
+      <td className={cn(TRACK_COLUMNS[2], "block truncate text-slate-400")} data-cell="artist">
         {track.artist}
       </td>
-      <td className="w-14 px-2 text-xs text-slate-400 tabular-nums" data-cell="bpm">
+      <td
+        className={cn(TRACK_COLUMNS[3], "block text-xs text-slate-400 tabular-nums")}
+        data-cell="bpm"
+      >
         {trackBpmText(track.bpm)}
       </td>
-      <td className="w-16 px-2 text-xs text-slate-400 tabular-nums" data-cell="time">
+      <td
+        className={cn(TRACK_COLUMNS[4], "block text-xs text-slate-400 tabular-nums")}
+        data-cell="time"
+      >
         {trackDurationText(track.durationSec)}
       </td>
-      <td className="w-24 px-2">
+      <td className={cn(TRACK_COLUMNS[5], "block")}>
         <Badge tone="cyan">{track.source}</Badge>
       </td>
     </tr>

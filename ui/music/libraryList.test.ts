@@ -48,6 +48,27 @@ describe("the library's filter", () => {
     expect(ids(filterTracks(library, search, category))).toEqual(expected);
   });
 
+  it.each([
+    // Letter case folds, accents do not: "É" finds "é", a plain "e" does not.
+    ["É", ["accented"]],
+    ["été", ["accented"]],
+    ["ete", ["plain"]],
+    ["ÇA", ["accented"]],
+  ])("search %j among accented titles shows %j", (search, expected) => {
+    const titles = [
+      track("accented", { title: "Ça Été Dansé" }),
+      track("plain", { title: "Complete" }),
+    ];
+    expect(ids(filterTracks(titles, search, ALL_CATEGORY))).toEqual(expected);
+  });
+
+  it("looks through the tracks as they are now, after the store replaced a track", () => {
+    expect(ids(filterTracks(library, "finale", ALL_CATEGORY))).toEqual([]);
+    const renamed = library.map((t) => (t.id === "d" ? { ...t, title: "Grand Finale" } : t));
+    expect(ids(filterTracks(renamed, "finale", ALL_CATEGORY))).toEqual(["d"]);
+    expect(ids(filterTracks(library, "finale", ALL_CATEGORY))).toEqual([]);
+  });
+
   it("offers All, then each category and album once, in the order first met", () => {
     expect(categoryList(library)).toEqual(["All", "Ceremony", "Entrances", "Anthems"]);
   });

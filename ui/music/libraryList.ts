@@ -13,17 +13,24 @@ export function searchText(track: Track): string {
   return `${track.title}\u0000${track.artist}\u0000${track.album}`.toLowerCase();
 }
 
+const keptSearchTexts = new WeakMap<readonly Track[], readonly string[]>();
+
+/** Every track's searchText, made once per tracks array: the store replaces it on a change. */
+export function searchTexts(tracks: readonly Track[]): readonly string[] {
+  let texts = keptSearchTexts.get(tracks);
+  if (!texts) {
+    texts = tracks.map(searchText);
+    keptSearchTexts.set(tracks, texts);
+  }
+  return texts;
+}
+
 /**
  * The tracks in store order that match: a chosen category equal to the track's category or
  * album, and a search text (lower-cased, untrimmed) inside the title, artist or album.
- * `texts` are the tracks' searchText, when kept from an earlier search of the same tracks.
  */
-export function filterTracks(
-  tracks: readonly Track[],
-  search: string,
-  category: string,
-  texts: readonly string[] = tracks.map(searchText),
-): Track[] {
+export function filterTracks(tracks: readonly Track[], search: string, category: string): Track[] {
+  const texts = searchTexts(tracks);
   const needle = search.toLowerCase();
   // The separator itself would bridge two fields; no title, artist or album holds it.
   if (needle.includes("\u0000")) return [];
