@@ -25,7 +25,10 @@ describe("the queue and playlists panel", () => {
   });
 
   before(async () => {
-    ({ page } = await openToneLibrary({ after: (end) => ends.push(end) }, files.dir, seeds));
+    // Tones long enough that a slow drag ends before the playing entry does.
+    ({ page } = await openToneLibrary({ after: (end) => ends.push(end) }, files.dir, seeds, {
+      seconds: 60,
+    }));
   });
 
   const stored = (key) =>
@@ -164,7 +167,7 @@ describe("the queue and playlists panel", () => {
       await libraryRow(title).click();
       await libraryRow(title).dragTo(content());
     }
-    await panel().getByText("3 tracks • 0:09").waitFor();
+    await panel().getByText("3 tracks • 3:00").waitFor();
     const playlists = (await stored("zelvano-playlists-v2")).playlists;
     assert.deepEqual(
       playlists.map((playlist) => [playlist.name, playlist.items.map((item) => item.trackId)]),
@@ -202,7 +205,7 @@ describe("the queue and playlists panel", () => {
       "one playlist left",
     );
     // The first remaining playlist is shown.
-    await panel().getByText("1 track • 0:03").waitFor();
+    await panel().getByText("1 track • 1:00").waitFor();
   });
 
   it("steps the transition mode and shows its duration only while one is set", async () => {

@@ -68,16 +68,16 @@ export const libraryTrack = (id, url, extra = {}) => ({
 });
 
 /**
- * A stored library document (the text under "zelvano-library-v2") of 3-second tones made in
- * `dir`, one per seed {id, title, artist, album, frequency}, as a host import leaves them.
+ * A stored library document (the text under "zelvano-library-v2") of tones of `seconds` made
+ * in `dir`, one per seed {id, title, artist, album, frequency}, as a host import leaves them.
  */
-export function toneLibraryDocument(dir, seeds) {
+export function toneLibraryDocument(dir, seeds, seconds = 3) {
   const tracks = seeds.map(({ id, title, artist, album = "", frequency }) =>
-    libraryTrack(id, taggedTrack(join(dir, `${id}.wav`), { seconds: 3, frequency }), {
+    libraryTrack(id, taggedTrack(join(dir, `${id}.wav`), { seconds, frequency }), {
       title,
       artist,
       album,
-      durationSec: 3,
+      durationSec: seconds,
     }),
   );
   return JSON.stringify({ state: { tracks }, version: 0 });
@@ -86,12 +86,12 @@ export function toneLibraryDocument(dir, seeds) {
 /**
  * The host's page (openHostPage, ended through `t`) of a returning operator without vinyl
  * braking whose library holds the `seeds` tones made in `dir` (see toneLibraryDocument), shown
- * on the music screen once its rows are listed. `args` go to the host.
+ * on the music screen once its rows are listed. `args` go to the host; the tones last `seconds`.
  */
-export async function openToneLibrary(t, dir, seeds, { args } = {}) {
+export async function openToneLibrary(t, dir, seeds, { args, seconds } = {}) {
   const storage = {
     ...returningOperator({ vinylStartTime: 0, vinylStopTime: 0 }),
-    "zelvano-library-v2": toneLibraryDocument(dir, seeds),
+    "zelvano-library-v2": toneLibraryDocument(dir, seeds, seconds),
   };
   const opened = await openHostPage(t, { storage, args });
   // Room for every row below the deck.
