@@ -274,6 +274,18 @@ void prefer_shared_memory_rendering_without_gpu() {
   if (!has_render_node()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+/// Arenas the web process's allocator may keep. By default glibc gives each thread that
+/// allocates (painting, audio, media, script) an arena of its own, and memory the page frees
+/// stays resident in them: after a collection the web process kept some 180 MB of a few dozen
+/// pad presses' garbage. With two arenas it went back to where it was before the presses.
+constexpr const char* kWebProcessMallocArenas = "2";
+
+/// Set before the first web view, whose processes inherit it, unless the user chose otherwise;
+/// the host's own allocator has read its setting already and keeps it.
+void limit_web_process_malloc_arenas() {
+  g_setenv("MALLOC_ARENA_MAX", kWebProcessMallocArenas, FALSE);
+}
+
 GdkRGBA to_gdk(const context::RgbaColor& color) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
@@ -552,6 +564,7 @@ int run_window_carrier(App& app) {
   auto& runtime = *new WindowRuntime(app, origin_of(page_url));
 
   prefer_shared_memory_rendering_without_gpu();
+  limit_web_process_malloc_arenas();
   GtkWindow* window = make_window(context);
   WebKitWebView* view = make_web_view(app, runtime.schemes, runtime.router);
   runtime.carrier.bind(window, view);

@@ -22,21 +22,47 @@ const WARM_UP_PRESSES = 60;
 const MEASURED_PRESSES = 240;
 /**
  * What the readings may differ by. Chromium's script heap is read after a forced collection,
- * so it is near exact; the window's resident memory is not collected on demand and moves by
- * tens of MB as its allocator pleases, but a leak of the size shows met (half a MB a press)
- * passes its bound within these presses.
+ * so it is near exact. The window's engine collects on no request, only when enough is
+ * allocated: its resident memory is read after short-lived buffers have brought a collection
+ * on, so the bound is on what the presses keep alive, not on their garbage (most of a MB a
+ * press on the pads view) still waiting for a collection. It moves by tens of MB as its
+ * allocator pleases.
  */
 const allowedGrowth = { serve: 16 * MB, window: 100 * MB };
+/** Short-lived buffers that make the window's engine collect. */
+const COLLECTION_PRESSURE = { buffers: 64, bytes: 16 * MB };
 
 const playing = () =>
   JSON.parse(localStorage.getItem("zelvano-playlists-v2") ?? "null")?.state?.isPlaying === true;
 
+/** Decoding the ten-minute track takes the window over a minute on a loaded machine. */
+const PLAYING_WAITS = 4;
+
+async function untilPlaying(page) {
+  for (let wait = 1; ; wait++) {
+    try {
+      return await page.waitFor(playing, null, "the music playing");
+    } catch (error) {
+      if (wait === PLAYING_WAITS) throw error;
+    }
+  }
+}
+
 /**
  * The memory a leak in the page shows in: Chromium's script heap after a collection; the web
- * process's resident memory in the window, whose engine reports no heap to the page.
+ * process's resident memory in the window, whose engine reports no heap to the page and
+ * collects on no request, only when enough is allocated.
  */
 async function pageMemory(page) {
-  if (page.carrier === "window") return residentBytes(windowProcesses(page.host.child.pid).web);
+  if (page.carrier === "window") {
+    await page.evaluate(({ buffers, bytes }) => {
+      let touched = 0;
+      for (let i = 0; i < buffers; i++) touched += new Uint8Array(bytes).fill(1)[bytes - 1];
+      return touched;
+    }, COLLECTION_PRESSURE);
+    await page.frames(10);
+    return residentBytes(windowProcesses(page.host.child.pid).web);
+  }
   const session =
     page.devtools ?? (page.devtools = await page.page.context().newCDPSession(page.page));
   await session.send("HeapProfiler.collectGarbage");
@@ -57,39 +83,31 @@ const corruptClip = (name) => ({
 
 for (const carrier of carriers) {
   describe(carrier === "window" ? "in the window" : "in serve mode", () => {
-    // In the window the web process still grows while a long track plays (some 300 MB over
-    // these presses with a ten-minute track); what holds it is not found yet.
-    const windowGrowth =
-      carrier === "window" && "the window's web process grows while a long track plays";
-    it(
-      "keeps the page's memory flat through hundreds of pad presses with music playing",
-      { todo: windowGrowth },
-      async (t) => {
-        const folder = makeTempDir();
-        t.after(folder.remove);
-        // One track long enough for the slowest run of the presses, its tempo known: no track
-        // loads and no analysis runs while they are measured, so what is measured is theirs.
-        const storage = liveShowStorage(folder.dir, { tracks: 1, trackSeconds: 600, bpm: 120 });
-        const page = await openDriver(carrier, t, { storage });
-        await page.waitForTarget('[data-view="PadBoard"]');
-        await page.press("n");
-        await page.waitFor(playing, null, "the music playing");
+    it("keeps the page's memory flat through hundreds of pad presses with music playing", async (t) => {
+      const folder = makeTempDir();
+      t.after(folder.remove);
+      // One track long enough for the slowest run of the presses, its tempo known: no track
+      // loads and no analysis runs while they are measured, so what is measured is theirs.
+      const storage = liveShowStorage(folder.dir, { tracks: 1, trackSeconds: 600, bpm: 120 });
+      const page = await openDriver(carrier, t, { storage });
+      await page.waitForTarget('[data-view="PadBoard"]');
+      await page.press("n");
+      await untilPlaying(page);
 
-        await pressPads(page, WARM_UP_PRESSES);
-        const before = await pageMemory(page);
-        await pressPads(page, MEASURED_PRESSES, WARM_UP_PRESSES);
-        const after = await pageMemory(page);
+      await pressPads(page, WARM_UP_PRESSES);
+      const before = await pageMemory(page);
+      await pressPads(page, MEASURED_PRESSES, WARM_UP_PRESSES);
+      const after = await pageMemory(page);
 
-        const growth = after - before;
-        t.diagnostic(`${(before / MB).toFixed(1)} MB before, ${(after / MB).toFixed(1)} MB after`);
-        assert.ok(
-          growth < allowedGrowth[carrier],
-          `grew ${(growth / MB).toFixed(1)} MB over ${MEASURED_PRESSES} presses` +
-            ` (from ${(before / MB).toFixed(1)} MB)`,
-        );
-        assert.equal(await page.evaluate(playing), true, "the music plays on");
-      },
-    );
+      const growth = after - before;
+      t.diagnostic(`${(before / MB).toFixed(1)} MB before, ${(after / MB).toFixed(1)} MB after`);
+      assert.ok(
+        growth < allowedGrowth[carrier],
+        `grew ${(growth / MB).toFixed(1)} MB over ${MEASURED_PRESSES} presses` +
+          ` (from ${(before / MB).toFixed(1)} MB)`,
+      );
+      assert.equal(await page.evaluate(playing), true, "the music plays on");
+    });
 
     it("refuses a file that is no audio with a message, and still loads the good one beside it", async (t) => {
       const folder = makeTempDir();
