@@ -388,6 +388,13 @@ int run_serve_carrier(App& app) {
   // to the call whole: a gigabyte written to a file sits in memory once, not once per copy.
   server.Post(".*", [&](const httplib::Request& request, httplib::Response& response,
                         const httplib::ContentReader& read_content) {
+    if (request.is_multipart_form_data()) {
+      // The library reads such a body only in parts; no page call sends one.
+      response.status = 415;
+      response.set_content("Unsupported Media Type: page calls send JSON or raw bytes",
+                           "text/plain; charset=utf-8");
+      return;
+    }
     std::string body;
     body.reserve(request.get_header_value<std::size_t>("Content-Length"));
     read_content([&body](const char* data, std::size_t length) {

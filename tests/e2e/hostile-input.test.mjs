@@ -406,6 +406,19 @@ describe("the serve gate before anything else", () => {
       const response = await rawExchange(host.port, head(name, 8 * MiB));
       assert.match(response, /^HTTP\/1\.1 413/, name);
     }
+    // A body in parts, which no page call sends.
+    const parts = await rawRequest(host.port, {
+      method: "POST",
+      path: `/__ipc/${encodeURIComponent("fs|exists")}`,
+      headers: {
+        Cookie: host.cookie,
+        "Zelvano-Window": "main",
+        "Content-Type": "multipart/form-data; boundary=x",
+      },
+      body: '--x\r\nContent-Disposition: form-data; name="path"\r\n\r\n/\r\n--x--\r\n',
+    });
+    assert.equal(parts.status, 415, parts.text);
+    await assertStillAnswers(host, "a body in parts");
     // A file's content may be large.
     const file = join(host.appDataDir, "notes.txt");
     const data = "x".repeat(4 * MiB);

@@ -77,6 +77,13 @@ TEST(WebviewStorage, MovesEveryStoredFileOnceAndThenChangesNothing) {
     EXPECT_EQ(tree(layout.target), settled);
     EXPECT_FALSE(fs::exists(layout.legacy));
   }
+
+  // An old folder that appears again (an earlier version was run) is neither used nor removed.
+  fill_storage(layout.legacy);
+  const auto reappeared = tree(layout.legacy);
+  EXPECT_EQ(settle_webview_storage(layout.app_data, warning), layout.target);
+  EXPECT_EQ(tree(layout.legacy), reappeared);
+  EXPECT_EQ(tree(layout.target), settled);
 }
 
 TEST(WebviewStorage, KeepsTheOldFolderInUseWhenTheCopyFails) {
