@@ -3,7 +3,7 @@
 // them still there after the web view's storage moved out of the app data folder.
 
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, renameSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, renameSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -112,7 +112,9 @@ describe("the window's stored documents", () => {
     assert.equal(code, 0, page.host.stderr());
     assert.ok(existsSync(storage) && !existsSync(inAppData), "kept beside the app data folder");
 
-    // Where an earlier version kept it: inside the app data folder.
+    // Where an earlier version kept it: inside the app data folder (which this short run may
+    // not have made yet).
+    mkdirSync(appData, { recursive: true });
     renameSync(storage, inAppData);
     page = await page.relaunch();
     const moved = await storedEntries(page);
