@@ -79,8 +79,14 @@ TaskQueue& App::queue_for(const PageCall& call) {
     return file_reading_commands_.contains(call.name) ? file_reads_ : command_thread_;
   }
   const auto service = services_.find(std::string_view(call.name).substr(0, separator));
-  if (service != services_.end() && service->second->runs_long(call.name.substr(separator + 1))) {
-    return long_calls_;
+  if (service == services_.end()) return worker_pool_;
+  switch (service->second->lane(call.name.substr(separator + 1))) {
+    case CallLane::Network:
+      return network_calls_;
+    case CallLane::Long:
+      return long_calls_;
+    case CallLane::Shared:
+      break;
   }
   return worker_pool_;
 }

@@ -31,7 +31,7 @@ class App;
 /// A call of one of the system's own commands, as the command handler sees it.
 struct CommandCall {
   std::string name;
-  Payload payload;
+  const Payload& payload;  // the call's own, never copied
   std::string window_label;
   App& app;  // the injected application handle
 };
@@ -70,8 +70,8 @@ class App {
 
   /// Routes one page call: system commands run one at a time on the command thread (those that
   /// read whole files on a reading thread of their own, so the rest keep answering); service
-  /// commands are access-checked and run on the worker pool, or on a thread of their own when
-  /// they run long. `done` runs exactly once.
+  /// commands are access-checked and run on the worker pool, or on threads of their own when
+  /// they wait on a remote server or run long. `done` runs exactly once.
   void invoke(PageCall call, std::function<void(Reply)> done);
   /// Emits an event to every listener of the page.
   void emit(const std::string& event, const nlohmann::json& payload);
@@ -116,6 +116,7 @@ class App {
   TaskQueue command_thread_{1, "zelvano-cmd"};
   TaskQueue file_reads_{1, "zelvano-read"};
   TaskQueue worker_pool_{4, "zelvano-worker"};
+  TaskQueue network_calls_{2, "zelvano-net"};
   TaskQueue long_calls_{1, "zelvano-long"};
   mutable std::mutex listeners_mutex_;
   std::map<int, std::string> listeners_;

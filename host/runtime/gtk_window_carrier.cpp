@@ -22,6 +22,7 @@
 #include "runtime/router.h"
 #include "runtime/scheme_handlers.h"
 #include "runtime/task_queue.h"
+#include "runtime/webview_storage.h"
 
 namespace zelvano::runtime {
 
@@ -413,8 +414,11 @@ void allow_automation(WebKitWebContext* web_context, WebKitWebView* view,
 
 WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router) {
   const context::ApplicationContext& context = app.context();
-  WebKitWebContext* web_context = make_web_context(app.app_data_dir() / "webview", schemes,
-                                                   context.security.asset_protocol_enabled);
+  std::string warning;
+  const std::filesystem::path storage = settle_webview_storage(app.app_data_dir(), warning);
+  if (!warning.empty()) std::fprintf(stderr, "zelvano: %s\n", warning.c_str());
+  WebKitWebContext* web_context =
+      make_web_context(storage, schemes, context.security.asset_protocol_enabled);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   if (app.options().host_object) {
     WebKitUserScript* script =

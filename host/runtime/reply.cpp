@@ -30,10 +30,9 @@ const nlohmann::json& Payload::json() const {
   return value_json ? *value_json : kEmpty;
 }
 
-const Bytes& Payload::bytes() const {
-  static const Bytes kEmpty;
-  const auto* raw = std::get_if<Bytes>(&value);
-  return raw ? *raw : kEmpty;
+std::string_view Payload::bytes() const {
+  const auto* raw = std::get_if<RawBody>(&value);
+  return raw ? std::string_view(raw->bytes) : std::string_view();
 }
 
 Reply Reply::json(nlohmann::json value) {

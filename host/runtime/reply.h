@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -29,19 +30,25 @@ struct FileBody {
   std::string read_all() const;
 };
 
+/// A raw request body, kept as the carrier received it: a file's content may be a gigabyte,
+/// and is never copied on its way to the disk.
+struct RawBody {
+  std::string bytes;
+};
+
 /// A call's arguments as the page sent them: a JSON value, or raw bytes.
 struct Payload {
-  std::variant<nlohmann::json, Bytes> value = nlohmann::json::object();
+  std::variant<nlohmann::json, RawBody> value = nlohmann::json::object();
   /// With raw bytes, the other arguments of a service call (the "Zelvano-Args" header), such
   /// as the path of fs|write_file. System commands never read them.
   nlohmann::json raw_args = nlohmann::json::object();
 
   /// True when the page sent a byte buffer instead of a JSON object.
-  bool is_raw() const { return std::holds_alternative<Bytes>(value); }
+  bool is_raw() const { return std::holds_alternative<RawBody>(value); }
   /// The JSON arguments; an empty object for a raw payload.
   const nlohmann::json& json() const;
   /// The raw bytes; empty for a JSON payload.
-  const Bytes& bytes() const;
+  std::string_view bytes() const;
 };
 
 /// A command's answer: a JSON value, raw bytes, or a rejection text.

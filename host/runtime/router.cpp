@@ -181,11 +181,16 @@ std::uint64_t max_request_body(const std::string& path) {
   return kMaxCallArguments;
 }
 
+std::string payload_too_large_text(std::uint64_t limit) {
+  return "Payload too large: this request's body may hold at most " + std::to_string(limit) +
+         " bytes";
+}
+
 Router::Router(App& app, PageEndpoints endpoints) : app_(app), endpoints_(std::move(endpoints)) {}
 
-void Router::handle(const HttpRequest& request, Respond respond) {
+void Router::handle(HttpRequest request, Respond respond) {
   if (request.path.starts_with(kIpcPrefix)) {
-    handle_ipc(request, std::move(respond));
+    handle_ipc(std::move(request), std::move(respond));
     return;
   }
   if (request.method != "GET" && request.method != "HEAD") {
@@ -208,7 +213,7 @@ void Router::handle(const HttpRequest& request, Respond respond) {
                : text_response(400, "malformed path"));
 }
 
-void Router::handle_ipc(const HttpRequest& request, Respond respond) {
+void Router::handle_ipc(HttpRequest request, Respond respond) {
   if (request.method != "POST") {
     respond(text_response(405, "page calls are POST requests"));
     return;
@@ -226,7 +231,7 @@ void Router::handle_ipc(const HttpRequest& request, Respond respond) {
   PageCall call{*name, {}, request.caller};
   call.caller.window_label = window_label;
   if (header(request, "zelvano-payload") == "raw") {
-    call.payload.value = Bytes(request.body.begin(), request.body.end());
+    call.payload.value = RawBody{std::move(request.body)};
     const std::string args = header(request, "zelvano-args");
     if (!args.empty()) {
       auto decoded = percent_decode(args);

@@ -40,6 +40,8 @@ using Respond = std::function<void(HttpResponse)>;
 /// The largest request body a request to `path` may carry: the whole-file bound for a page call
 /// that writes a file's content, a small bound for every other call's arguments, none otherwise.
 std::uint64_t max_request_body(const std::string& path);
+/// The refusal of a request body above `limit` bytes.
+std::string payload_too_large_text(std::uint64_t limit);
 
 /// Where the page finds the host, written into the start-up script.
 struct PageEndpoints {
@@ -53,8 +55,9 @@ class Router {
  public:
   Router(App& app, PageEndpoints endpoints);
 
-  /// Answers a request; `respond` runs exactly once, perhaps on another thread.
-  void handle(const HttpRequest& request, Respond respond);
+  /// Answers a request; `respond` runs exactly once, perhaps on another thread. The request is
+  /// taken whole: its body moves on to the call without a copy.
+  void handle(HttpRequest request, Respond respond);
   /// An embedded page asset; index.html gets the start-up script unless disabled. Over HTTP,
   /// a client that accepts Brotli (`accept_encoding`) gets the embedded bytes as they are.
   HttpResponse serve_page_asset(const std::string& url_path,
@@ -67,7 +70,7 @@ class Router {
   std::string init_script() const;
 
  private:
-  void handle_ipc(const HttpRequest& request, Respond respond);
+  void handle_ipc(HttpRequest request, Respond respond);
 
   App& app_;
   PageEndpoints endpoints_;

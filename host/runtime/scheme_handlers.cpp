@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "runtime/file_stream.h"
 
@@ -48,14 +50,31 @@ std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* reque
   return headers;
 }
 
-/// Reads a request body to its end; runs on a worker, never on the GTK thread.
-std::string read_body(GInputStream* stream) {
+/// Reads a request body, at most `limit` bytes of it; nullopt when it holds more. Runs on a
+/// worker, never on the GTK thread. The body is read in blocks and joined once its length is
+/// known, so a file's content is never copied whole from one grown buffer into the next.
+std::optional<std::string> read_body(GInputStream* stream, std::uint64_t limit) {
+  constexpr std::size_t kBlockSize = 256 * 1024;
+  std::vector<std::string> blocks;
+  std::uint64_t total = 0;
+  if (stream == nullptr) return std::string();
+  for (;;) {
+    std::string block(kBlockSize, '\0');
+    gsize filled = 0;
+    if (!g_input_stream_read_all(stream, block.data(), block.size(), &filled, nullptr, nullptr)) {
+      break;  // what was read is the body, as before
+    }
+    total += filled;
+    if (total > limit) return std::nullopt;
+    block.resize(filled);
+    if (filled > 0) blocks.push_back(std::move(block));
+    if (filled < kBlockSize) break;
+  }
   std::string body;
-  if (stream == nullptr) return body;
-  char chunk[64 * 1024];
-  gssize read = 0;
-  while ((read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
-    body.append(chunk, static_cast<std::size_t>(read));
+  body.reserve(static_cast<std::size_t>(total));
+  for (auto& block : blocks) {
+    body += block;
+    std::string().swap(block);
   }
   return body;
 }
@@ -144,12 +163,19 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   g_object_ref(request);  // held until the router answers, on whichever thread
   host.workers.submit([&host, request, http, body, cross_origin] {
-    http->body = read_body(body);
+    const std::uint64_t limit = max_request_body(http->path);
+    auto read = read_body(body, limit);
     if (body != nullptr) g_object_unref(body);
-    host.router.handle(*http, [&host, request, cross_origin](HttpResponse response) {
+    auto answer = [&host, request, cross_origin](HttpResponse response) {
       host.respond(request, std::move(response), cross_origin);
       host.gtk.invoke([request] { g_object_unref(request); });
-    });
+    };
+    if (!read) {
+      // Refused before any of it is parsed, as serve mode refuses it by its stated length.
+      return answer(plain_response(413, payload_too_large_text(limit)));
+    }
+    http->body = std::move(*read);
+    host.router.handle(std::move(*http), answer);
   });
 }
 

@@ -322,9 +322,7 @@ int run_serve_carrier(App& app) {
     const std::uint64_t max_body = max_request_body(request.path);
     if (request.get_header_value<std::uint64_t>("Content-Length") > max_body) {
       response.status = 413;
-      response.set_content("Payload too large: this request's body may hold at most " +
-                               std::to_string(max_body) + " bytes",
-                           "text/plain; charset=utf-8");
+      response.set_content(payload_too_large_text(max_body), "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
     // The router answers ranges itself; the library would cut its answer a second time.
@@ -365,7 +363,7 @@ int run_serve_carrier(App& app) {
         [&window, stream](bool) { window.close_stream(stream); });
   });
 
-  auto route = [&](const httplib::Request& request, httplib::Response& response) {
+  auto route = [&](const httplib::Request& request, std::string body, httplib::Response& response) {
     HttpRequest routed;
     routed.method = request.method;
     routed.path = request.path;
@@ -375,15 +373,36 @@ int run_serve_carrier(App& app) {
                      [](unsigned char c) { return std::tolower(c); });
       routed.headers[lower] = value;
     }
-    routed.body = request.body;
+    routed.body = std::move(body);
     routed.caller.local_origin = true;  // foreign origins were refused before routing
     std::promise<HttpResponse> answered;
     auto answer = answered.get_future();
-    router.handle(routed, [&answered](HttpResponse out) { answered.set_value(std::move(out)); });
+    router.handle(std::move(routed),
+                  [&answered](HttpResponse out) { answered.set_value(std::move(out)); });
     write_response(response, answer.get());
   };
-  server.Get(".*", route);
-  server.Post(".*", route);
+  server.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    route(request, {}, response);
+  });
+  // The body is read here into room made for its stated length (checked above) and moves on
+  // to the call whole: a gigabyte written to a file sits in memory once, not once per copy.
+  server.Post(".*", [&](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& read_content) {
+    if (request.is_multipart_form_data()) {
+      // The library reads such a body only in parts; no page call sends one.
+      response.status = 415;
+      response.set_content("Unsupported Media Type: page calls send JSON or raw bytes",
+                           "text/plain; charset=utf-8");
+      return;
+    }
+    std::string body;
+    body.reserve(request.get_header_value<std::size_t>("Content-Length"));
+    read_content([&body](const char* data, std::size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    route(request, std::move(body), response);
+  });
 
   std::cout << "Zelvano is serving the page at " << origin << "/?key=" << launch_key << "\n"
             << "Open that address in a browser; it admits only that browser.\n"

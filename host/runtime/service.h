@@ -14,10 +14,15 @@ class App;
 /// One call of a service command, with the grant the access check gave it.
 struct ServiceCall {
   std::string command;
-  Payload payload;
+  const Payload& payload;  // the call's own, never copied: it may hold a whole file
   AccessGrant grant;
   App& app;
 };
+
+/// Where a command runs: most on the shared workers; one that waits on a remote server (an
+/// update check) on threads of their own, so a slow server never holds the shared workers; one
+/// that may run for minutes (a download) on its own thread, one such call at a time.
+enum class CallLane { Shared, Network, Long };
 
 /// A service: answers its commands on a worker thread.
 class Service {
@@ -27,9 +32,8 @@ class Service {
   virtual std::string_view key() const = 0;
   /// Runs one command. A command the service does not know answers with an error.
   virtual Reply call(const ServiceCall& call) = 0;
-  /// True for a command that may run for minutes (a download): it runs on a thread of its
-  /// own, so it never holds the workers every other service call needs.
-  virtual bool runs_long(std::string_view /*command*/) const { return false; }
+  /// The threads a command runs on.
+  virtual CallLane lane(std::string_view /*command*/) const { return CallLane::Shared; }
 };
 
 /// The rejection for a command a service declares but this platform does not offer.

@@ -47,9 +47,17 @@ const assetPath = (url) => decodeURIComponent(url.slice(url.lastIndexOf("/") + 1
 const horn = constantWav({ level: 0.5, seconds: 0.4, sampleRate: 8000, channels: 1 });
 const MiB = 1024 * 1024;
 
-/** The host's resident memory, in bytes. */
-const residentOf = (host) =>
-  Number(readFileSync(`/proc/${host.child.pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) * 1024;
+/** A field of the host's /proc status in bytes: its resident memory now (VmRSS) or at its peak. */
+const statusBytes = (host, field) =>
+  Number(
+    readFileSync(`/proc/${host.child.pid}/status`, "utf8").match(
+      new RegExp(`${field}:\\s+(\\d+)`),
+    )[1],
+  ) * 1024;
+const residentOf = (host) => statusBytes(host, "VmRSS");
+const peakResidentOf = (host) => statusBytes(host, "VmHWM");
+/** Starts the host's peak resident memory afresh from what it holds now. */
+const resetPeakResident = (host) => writeFileSync(`/proc/${host.child.pid}/clear_refs`, "5");
 
 /** The stored document of a store, read in the page: its `state`. */
 const stored = (page, key) =>
@@ -206,31 +214,63 @@ for (const carrier of carriers) {
         assert.deepEqual(Buffer.from(bytes), horn.subarray(first, last + 1), range);
       });
 
-      // 300 MiB read whole by the page: the host hands it on piece by piece.
+      // 300 MiB read whole by a page that takes it slowly: the host reads the file only as
+      // fast as it is taken, holding a bounded part of it at any time.
       const long = join(files.dir, "long.wav");
       writeFileSync(long, "");
       truncateSync(long, 300 * MiB);
       const before = residentOf(page.host);
-      let peak = before;
-      const sampler = setInterval(() => (peak = Math.max(peak, residentOf(page.host))), 20);
-      try {
-        const received = await page.evaluate(
-          async ({ url, path }) => {
-            const { convertFileSrc } = await import(url);
-            const reader = (await fetch(convertFileSrc(path))).body.getReader();
-            let total = 0;
-            for (let part = await reader.read(); !part.done; part = await reader.read()) {
-              total += part.value.length;
+      resetPeakResident(page.host);
+      const received = await page.evaluate(
+        async ({ url, path }) => {
+          const { convertFileSrc } = await import(url);
+          const reader = (await fetch(convertFileSrc(path))).body.getReader();
+          let total = 0;
+          let paced = 0;
+          for (let part = await reader.read(); !part.done; part = await reader.read()) {
+            total += part.value.length;
+            // A pause of a few milliseconds for every MiB taken.
+            if (total - paced >= 1024 * 1024) {
+              paced = total;
+              await new Promise((later) => setTimeout(later, 5));
             }
-            return total;
-          },
-          { url: modules.runtime, path: long },
+          }
+          return total;
+        },
+        { url: modules.runtime, path: long },
+      );
+      assert.equal(received, 300 * MiB);
+      const growth = peakResidentOf(page.host) - before;
+      assert.ok(growth < 64 * MiB, `resident memory grew by ${growth / MiB} MiB`);
+    });
+
+    it("refuses a call's oversized arguments before reading them as JSON", async () => {
+      const answers = await page.evaluate(async () => {
+        const { ipcBase } = window.__ZELVANO_INTERNALS__;
+        const post = async (name, body) => {
+          const response = await fetch(`${ipcBase}/${encodeURIComponent(name)}`, {
+            method: "POST",
+            headers: { "Content-Type": "application/json", "Zelvano-Window": "main" },
+            body,
+          });
+          return { name, status: response.status, text: await response.text() };
+        };
+        // 8 MiB of arguments, which a parser would have to read whole.
+        const huge = `{"path":"${"a".repeat(8 * 1024 * 1024)}"}`;
+        const refused = [];
+        for (const name of ["no|such_command", "get_app_settings", "fs|exists"]) {
+          refused.push(await post(name, huge));
+        }
+        return { refused, after: await post("get_app_settings", "{}") };
+      });
+      for (const { name, status, text } of answers.refused) {
+        assert.equal(status, 413, name);
+        assert.match(
+          text,
+          /^Payload too large: this request's body may hold at most 1048576 bytes/,
         );
-        assert.equal(received, 300 * MiB);
-      } finally {
-        clearInterval(sampler);
       }
-      assert.ok(peak - before < 150 * MiB, `resident memory grew by ${(peak - before) / MiB} MiB`);
+      assert.equal(answers.after.status, 200, answers.after.text);
     });
 
     it("shows the wordmark in its display face", async () => {

@@ -4,7 +4,14 @@
 
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, readFileSync, truncateSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  statSync,
+  truncateSync,
+  writeFileSync,
+} from "node:fs";
 import http from "node:http";
 import net from "node:net";
 import { join } from "node:path";
@@ -399,12 +406,73 @@ describe("the serve gate before anything else", () => {
       const response = await rawExchange(host.port, head(name, 8 * MiB));
       assert.match(response, /^HTTP\/1\.1 413/, name);
     }
+    // A body in parts, which no page call sends.
+    const parts = await rawRequest(host.port, {
+      method: "POST",
+      path: `/__ipc/${encodeURIComponent("fs|exists")}`,
+      headers: {
+        Cookie: host.cookie,
+        "Zelvano-Window": "main",
+        "Content-Type": "multipart/form-data; boundary=x",
+      },
+      body: '--x\r\nContent-Disposition: form-data; name="path"\r\n\r\n/\r\n--x--\r\n',
+    });
+    assert.equal(parts.status, 415, parts.text);
+    await assertStillAnswers(host, "a body in parts");
     // A file's content may be large.
     const file = join(host.appDataDir, "notes.txt");
     const data = "x".repeat(4 * MiB);
     const written = await callHost(host, "fs|write_text_file", { path: file, data });
     assert.equal(written.status, 200, written.text);
     assert.equal(readFileSync(file, "utf8"), data);
+  });
+});
+
+describe("a large raw write", () => {
+  it("holds the body in memory once on its way to the file", { timeout: 300_000 }, async (t) => {
+    const host = await admittedHost(t);
+    const size = 1024 * MiB;
+    const file = join(host.appDataDir, "mix.wav");
+    const piece = Buffer.alloc(MiB, 7);
+    const before = memoryOf(host);
+    const reply = await new Promise((resolveReply, rejectReply) => {
+      const request = http.request(
+        {
+          host: "127.0.0.1",
+          port: host.port,
+          method: "POST",
+          path: `/__ipc/${encodeURIComponent("fs|write_file")}`,
+          headers: {
+            Cookie: host.cookie,
+            "Zelvano-Window": "main",
+            "Zelvano-Payload": "raw",
+            "Zelvano-Args": encodeURIComponent(JSON.stringify({ path: file })),
+            "Content-Type": "application/octet-stream",
+            "Content-Length": size,
+          },
+        },
+        (response) => {
+          let text = "";
+          response.on("data", (chunk) => (text += chunk));
+          response.on("end", () => resolveReply({ status: response.statusCode, text }));
+        },
+      );
+      request.on("error", rejectReply);
+      // Sent a piece at a time as the host takes it, so this process holds no gigabyte either.
+      let sent = 0;
+      const sendMore = () => {
+        while (sent < size) {
+          sent += piece.length;
+          if (!request.write(piece)) return request.once("drain", sendMore);
+        }
+        request.end();
+      };
+      sendMore();
+    });
+    assert.equal(reply.status, 200, reply.text);
+    assert.equal(statSync(file).size, size);
+    const growth = memoryOf(host).peak - before.resident;
+    assert.ok(growth < 1.3 * size, `peak memory grew by ${growth / MiB} MiB`);
   });
 });
 

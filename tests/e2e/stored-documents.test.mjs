@@ -1,14 +1,16 @@
 // The show's stored documents in the real page: written back by the first start's storage
-// reset, and still there after the host restarts on the same address.
+// reset, and still there after the host restarts on the same address; in the window, all of
+// them still there after the web view's storage moved out of the app data folder.
 
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, renameSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { describe, it } from "node:test";
+import { after, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { chromiumArgs, chromiumExecutable, startHost } from "../helpers/host.mjs";
+import { openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { servePageModule } from "../helpers/pageModule.mjs";
 
 async function freePort() {
@@ -69,5 +71,60 @@ describe("stored documents", () => {
     );
     assert.equal(stored.state.activeBank, 2);
     assert.equal(stored.version, 0);
+  });
+});
+
+/** Every key of the page's local storage with its value. */
+const storedEntries = (page) =>
+  page.evaluate(() =>
+    Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])),
+  );
+
+describe("the window's stored documents", () => {
+  after(stopDesktop);
+
+  it("are all there after the web view's storage moved out of the app data folder", async (t) => {
+    let page = await openDriver("window", t);
+    const appData = page.host.appDataDir;
+    const storage = `${appData}.webview`;
+    const inAppData = join(appData, "webview");
+    await page.waitFor(() => localStorage.getItem("zelvano-cleaned-v2") === "true");
+    // Beside the stores' own documents, some of the operator's weight.
+    await page.evaluate(() => {
+      for (let i = 0; i < 20; i += 1) {
+        localStorage.setItem(`zelvano-moved-${i}`, `${i}:${"x".repeat(50_000)}`);
+      }
+    });
+    const before = await storedEntries(page);
+
+    // Quit as the operator does, so the web view has written everything.
+    await page.evaluate(() =>
+      fetch(`${window.__ZELVANO_INTERNALS__.ipcBase}/${encodeURIComponent("window|close")}`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "Zelvano-Window": "main" },
+        body: JSON.stringify({ label: "main" }),
+      }),
+    );
+    await page.waitForTarget({ role: "button", name: "Quit Zelvano", exact: true });
+    // The process may end before the click is answered.
+    await page.clickButton("Quit Zelvano").catch(() => {});
+    const { code } = await page.host.exited;
+    assert.equal(code, 0, page.host.stderr());
+    assert.ok(existsSync(storage) && !existsSync(inAppData), "kept beside the app data folder");
+
+    // Where an earlier version kept it: inside the app data folder (which this short run may
+    // not have made yet).
+    mkdirSync(appData, { recursive: true });
+    renameSync(storage, inAppData);
+    page = await page.relaunch();
+    const moved = await storedEntries(page);
+    assert.ok(existsSync(storage) && !existsSync(inAppData), "moved beside the app data folder");
+    for (const [key, value] of Object.entries(before)) {
+      assert.ok(key in moved, `${key} is still stored`);
+      // The stores may store their documents again at start; the rest is as it was.
+      if (!key.startsWith("zelvano-") || /^zelvano-(moved-\d+|cleaned-v2)$/.test(key)) {
+        assert.equal(moved[key], value, key);
+      }
+    }
   });
 });

@@ -292,7 +292,7 @@ for (const carrier of carriers) {
   });
 }
 
-describe("downloads", () => {
+describe("downloads and checks", () => {
   it("run beside every other call, keep one package per update and refuse an oversized one unwritten", async (t) => {
     const server = await startUpdateServer();
     t.after(server.close);
@@ -309,8 +309,37 @@ describe("downloads", () => {
       return JSON.parse(reply.text).rid;
     };
     const download = (rid) => callHost(host, "updater|download", { rid });
+    const othersAnswer = async () => {
+      for (const [name, args] of [
+        ["get_app_settings", {}],
+        ["fs|exists", { path: host.appDataDir }],
+        ["path|resolve_directory", { directory: "AppData" }],
+        ["event|emit", { event: "ping", payload: null }],
+      ]) {
+        const reply = await callHost(host, name, args);
+        assert.equal(reply.status, 200, `${name}: ${reply.text}`);
+      }
+    };
     const packageBytes = makePackage({ zelvano: "#!/bin/sh\necho 1.2.0\n" });
     server.offer({ version: "1.2.0", packageBytes });
+
+    // Checks whose server holds the manifest after its first byte, more of them than the
+    // workers that answer every other call.
+    const manifest = server.answers.get("/updates.json");
+    let releaseChecks;
+    const checksHeld = new Promise((resolve) => (releaseChecks = resolve));
+    server.answer("/updates.json", { ...manifest, held: checksHeld });
+    let checksSettled = 0;
+    const heldChecks = [1, 2, 3, 4, 5].map(() => check().finally(() => (checksSettled += 1)));
+    await eventually(
+      () => server.requests.filter((url) => url === "/updates.json").length > 0,
+      "a check to reach the server",
+    );
+    await othersAnswer();
+    assert.equal(checksSettled, 0, "the checks are still held");
+    releaseChecks();
+    await Promise.all(heldChecks);
+    server.answer("/updates.json", manifest);
 
     // Downloads the server holds after their first byte, as slow ones would be: more of them
     // than the workers that answer every other call.
@@ -322,15 +351,9 @@ describe("downloads", () => {
     let settled = 0;
     const downloads = rids.map((rid) => download(rid).finally(() => (settled += 1)));
     await eventually(() => server.requests.includes(packagePath("1.2.0")), "the download to start");
-    for (const [name, args] of [
-      ["get_app_settings", {}],
-      ["fs|exists", { path: host.appDataDir }],
-      ["path|resolve_directory", { directory: "AppData" }],
-      ["event|emit", { event: "ping", payload: null }],
-    ]) {
-      const reply = await callHost(host, name, args);
-      assert.equal(reply.status, 200, `${name}: ${reply.text}`);
-    }
+    await othersAnswer();
+    // A check is not held up behind the downloads either.
+    await check();
     assert.equal(settled, 0, "the downloads are still held");
     release();
     for (const reply of await Promise.all(downloads)) assert.equal(reply.status, 200, reply.text);

@@ -153,6 +153,8 @@ export async function startUpdateServer() {
      * announced), held (a promise the answer waits on after its first byte)}.
      */
     answer: (path, answer) => answers.set(path, answer),
+    /** What each path is answered with now. */
+    answers,
     sign,
     setManifest,
     offer,

@@ -37,7 +37,7 @@ TEST(CommandArguments, RejectsEachWayATextArgumentCanBeWrong) {
 }
 
 TEST(CommandArguments, RefusesRawBytesForANamedArgument) {
-  const runtime::Payload raw{runtime::Bytes{1, 2, 3}, {}};
+  const runtime::Payload raw{runtime::RawBody{"\x01\x02\x03"}, {}};
   EXPECT_EQ(rejection(CommandArguments("read_audio_file", raw).text("path")),
             "invalid args `path` for command `read_audio_file`: command read_audio_file expected a "
             "value for key path but the IPC call used a bytes payload");

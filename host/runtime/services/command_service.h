@@ -18,21 +18,20 @@ class CommandService : public Service {
   using Handler = std::function<Reply(const ServiceCall&)>;
 
   CommandService(std::string key, std::map<std::string, Handler, std::less<>> commands,
-                 std::set<std::string, std::less<>> long_commands = {})
-      : key_(std::move(key)),
-        commands_(std::move(commands)),
-        long_commands_(std::move(long_commands)) {}
+                 std::map<std::string, CallLane, std::less<>> lanes = {})
+      : key_(std::move(key)), commands_(std::move(commands)), lanes_(std::move(lanes)) {}
 
   std::string_view key() const override { return key_; }
   Reply call(const ServiceCall& call) override;
-  bool runs_long(std::string_view command) const override {
-    return long_commands_.contains(command);
+  CallLane lane(std::string_view command) const override {
+    const auto found = lanes_.find(command);
+    return found == lanes_.end() ? CallLane::Shared : found->second;
   }
 
  private:
   std::string key_;
   std::map<std::string, Handler, std::less<>> commands_;
-  std::set<std::string, std::less<>> long_commands_;
+  std::map<std::string, CallLane, std::less<>> lanes_;
 };
 
 /// Thrown by argument readers; the service rejects the call with its text. The text is kept

@@ -76,11 +76,7 @@ Reply write_content(const ServiceCall& call, std::string_view content) {
 }
 
 Reply write_file(const ServiceCall& call) {
-  if (call.payload.is_raw()) {
-    const Bytes& bytes = call.payload.bytes();
-    return write_content(
-        call, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  }
+  if (call.payload.is_raw()) return write_content(call, call.payload.bytes());
   const auto& args = call_args(call);
   if (!args.contains("data") || !args["data"].is_array()) {
     throw ArgumentError("missing required argument `data`");

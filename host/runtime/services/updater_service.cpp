@@ -283,7 +283,10 @@ std::unique_ptr<Service> make_updater_service() {
           {"install", bind(&Updater::install)},
           {"download_and_install", bind(&Updater::download_and_install)},
       },
-      std::set<std::string, std::less<>>{"download", "install", "download_and_install"});
+      std::map<std::string, CallLane, std::less<>>{{"check", CallLane::Network},
+                                                   {"download", CallLane::Long},
+                                                   {"install", CallLane::Long},
+                                                   {"download_and_install", CallLane::Long}});
 }
 
 }  // namespace zelvano::runtime
