@@ -18,9 +18,7 @@ import { drawOverview } from "./waveformDraw";
 const MIN_SIZE = { width: 100, height: 30 };
 
 interface Drag {
-  lastX: number;
   lastTimestamp: number;
-  currentTime: number;
   rectWidth: number;
   rectLeft: number;
 }
@@ -39,9 +37,7 @@ export function OverviewWaveform({
   const [hover, setHover] = useState<{ x: number; time: number | null } | null>(null);
   const hoverX = useRef<number | null>(null);
   const drag = useRef<Drag>({
-    lastX: 0,
     lastTimestamp: 0,
-    currentTime: 0,
     rectWidth: 1,
     rectLeft: 0,
   });
@@ -104,11 +100,8 @@ export function OverviewWaveform({
       const dt = now - d.lastTimestamp;
       if (dt < MOVE_INTERVAL_MS) return;
       const t = clamp(timeAt(event.clientX, d.rectLeft, d.rectWidth, duration), 0, duration);
-      const velocity = (t - d.currentTime) / (dt / 1000);
-      d.lastX = event.clientX;
       d.lastTimestamp = now;
-      d.currentTime = t;
-      musicPlayer.scratch(t, velocity);
+      musicPlayer.scratch(t);
     },
     onEnd: () => musicPlayer.stopScratch(),
   });
@@ -120,14 +113,12 @@ export function OverviewWaveform({
     const rect = event.currentTarget.getBoundingClientRect();
     const t = timeAt(event.clientX, rect.left, rect.width, duration);
     drag.current = {
-      lastX: event.clientX,
       lastTimestamp: performance.now(),
-      currentTime: t,
       rectWidth: rect.width,
       rectLeft: rect.left,
     };
     musicPlayer.startScratch();
-    musicPlayer.scratch(t, 0);
+    musicPlayer.scratch(t);
     windowDrag.start();
   };
 

@@ -87,7 +87,7 @@ export function ZoomWaveform({
       d.lastX = event.clientX;
       d.lastTimestamp = now;
       d.currentTime = t;
-      musicPlayer.scratch(t, delta / (dt / 1000));
+      musicPlayer.scratch(t);
     },
     onEnd: () => musicPlayer.stopScratch(),
   });
