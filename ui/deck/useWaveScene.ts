@@ -2,6 +2,7 @@
 // style and the theme's primary colour, kept in one record that the frame loop reads.
 
 import { type RefObject, useEffect, useRef } from "react";
+import { cancelFrame, requestFrame } from "../lib/frameLoop";
 import type { Cue, Loop } from "../state/cues";
 import { useCues } from "../state/cues";
 import { useSettings } from "../state/settings";
@@ -55,11 +56,11 @@ export function useWaveScene(trackId: string | null, zoomDuration = 0): RefObjec
 
   // The theme rewrites its tokens in an effect of its own: read the colour at the next frame.
   useEffect(() => {
-    const id = requestAnimationFrame(() => {
+    const id = requestFrame(() => {
       ref.current.scene.primary = themeToken("--primary");
       ref.current.dirty = true;
     });
-    return () => cancelAnimationFrame(id);
+    return () => cancelFrame(id);
   }, [themeColor, customThemeColor, colorMode, monochrome]);
 
   return ref;

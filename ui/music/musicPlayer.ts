@@ -2,6 +2,7 @@
 // vinyl ramps on the audio clock, a loop region, cue jumps and scratching. The queue position,
 // the transitions and the effects each live in a module of their own.
 
+import { cancelFrame, requestFrame } from "../lib/frameLoop";
 import type { MediaReference } from "../lib/mediaTypes";
 import { Crossfader, fadeGainTo, fadeGainUp } from "./crossfade";
 import { DeckEffects } from "./deckEffects";
@@ -105,8 +106,8 @@ export class MusicPlayer {
   private readonly random: () => number;
 
   constructor(private readonly deps: PlayerDeps) {
-    this.requestFrame = deps.requestFrame ?? ((callback) => requestAnimationFrame(callback));
-    this.cancelFrame = deps.cancelFrame ?? ((id) => cancelAnimationFrame(id));
+    this.requestFrame = deps.requestFrame ?? requestFrame;
+    this.cancelFrame = deps.cancelFrame ?? cancelFrame;
     this.now = deps.now ?? (() => performance.now());
     this.random = deps.random ?? Math.random;
     this.cursor = new QueueCursor(this.random);
@@ -656,6 +657,11 @@ export class MusicPlayer {
   }
 
   // ---- scratch -------------------------------------------------------------------------
+
+  /** True while the player makes sound: playing, braking or scratching. */
+  get sounding(): boolean {
+    return this.state === "playing" || this.isStopping || this.isScratching;
+  }
 
   get isScratching(): boolean {
     return this.scratchVoice.running;

@@ -1,6 +1,7 @@
 // The page's pad player: pad voices with their envelopes into the mixer's pad bus, and the
 // ducking of the music while pads sound. The bus setters and analysers are the mixer's.
 
+import { wakeFrames } from "../lib/frameLoop";
 import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
 import { getAudioContext } from "../audio/audioContext";
@@ -156,6 +157,7 @@ export class SfxEngine {
       decoded: { source, envelope },
     });
     this.triggerDuck();
+    wakeFrames();
 
     source.onended = () => {
       disconnectQuietly(source);
@@ -226,6 +228,7 @@ export class SfxEngine {
     };
     const record: Voice = { state, analyser };
     this.voices.set(id, record);
+    wakeFrames();
     const media = startMediaVoice(
       reference,
       { volume: settings.volume ?? 1, playbackRate: settings.pitch ?? 1, loop },
@@ -278,6 +281,11 @@ export class SfxEngine {
     if (this.duckTimerId !== null) clearTimeout(this.duckTimerId);
     this.duckTimerId = null;
     this.mixer.clearDuck();
+  }
+
+  /** True while any voice is listed, media-element voices included. */
+  get sounding(): boolean {
+    return this.voices.size > 0;
   }
 
   /** Level and progress of every listed voice, media-element voices included. */
