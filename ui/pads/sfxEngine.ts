@@ -104,11 +104,6 @@ export class SfxEngine {
     for (let i = 0; i < CHAINS_MADE_AHEAD; i++) this.idleChains.push(this.makeChain(ctx, graph));
   }
 
-  /** The shared reverb's impulse response: made once and kept, whatever is asked later. */
-  makeReverbIR(seconds: number, exponent: number): AudioBuffer {
-    return this.mixer.makeReverbIR(seconds, exponent);
-  }
-
   /** Starts one voice of a decoded clip; it sounds beside any other voice of the same key. */
   playSfx(
     buffer: AudioBuffer,
