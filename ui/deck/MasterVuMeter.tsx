@@ -3,9 +3,9 @@
 
 import { useEffect, useRef } from "react";
 import { type ChannelMeters, mixer } from "../audio/mixer";
+import { fitCanvas, pixelRatio } from "../lib/canvasFit";
 import { onEveryFrame } from "../lib/frameLoop";
 import { sfxEngine } from "../pads/sfxEngine";
-import { fitCanvas, pixelRatio } from "./canvasFit";
 import { type BoxSize, useBoxSize } from "./useFrameLoop";
 import {
   type BarState,
@@ -36,9 +36,8 @@ function meters(): ChannelMeters | null {
 
 // The size comes from the bar's resize reports: reading the box every frame would force a layout.
 function drawBar(canvas: HTMLCanvasElement, { width, height }: BoxSize, bar: BarState): void {
-  const ctx = fitCanvas(canvas, width, height);
+  const ctx = fitCanvas(canvas, { width, height })?.ctx;
   if (!ctx) return;
-  ctx.clearRect(0, 0, width, height);
   const h = segmentHeight(height);
   if (h <= 0) return;
   const lit = litCount(bar.level);

@@ -2,13 +2,13 @@
 // right-click to add a cue at the pointer (on the beat grid while quantize is on).
 
 import { useCallback, useEffect, useRef, useState } from "react";
+import { fitCanvas } from "../lib/canvasFit";
 import { clamp, formatTime } from "../lib/helpers";
 import { buildOverviewPeaks, musicPlayer } from "../music";
 import { nextCueNameAndColor, useCues } from "../state/cues";
 import { useWindowDrag } from "../shell/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { gridSnap } from "./beatGrid";
-import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
@@ -80,9 +80,9 @@ export function OverviewWaveform({
     scene.duration = duration;
     scene.width = width;
     scene.height = boxHeight;
-    const ctx = fitCanvas(surface, width, boxHeight);
-    if (!ctx) return;
-    drawOverview(ctx, scene, hoverX.current);
+    const fitted = fitCanvas(surface, { width, height: boxHeight });
+    if (!fitted) return;
+    drawOverview(fitted.ctx, scene, hoverX.current);
     sceneRef.current.dirty = false;
     drawnVersion.current = version;
   });

@@ -6,8 +6,12 @@ import { cancelFrame, requestFrame } from "../lib/frameLoop";
 import type { Cue, Loop } from "../state/cues";
 import { useCues } from "../state/cues";
 import { useSettings } from "../state/settings";
-import { themeToken } from "./canvasFit";
 import type { ZoomScene } from "./waveformDraw";
+
+/** The theme token's value, e.g. "217 91% 60%"; empty when unset. */
+export function themeToken(name: string): string {
+  return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+}
 
 const NO_CUES: readonly Cue[] = [];
 const NO_LOOPS: readonly Loop[] = [];

@@ -3,7 +3,7 @@
 
 import type { RepeatMode } from "./playerMath";
 import type { TransitionMode } from "./playerTypes";
-import { stopQuietly } from "./quietNodes";
+import { stopQuietly } from "../audio/quietNodes";
 
 const CROSSFADE_CLEANUP_PAD = 0.05;
 

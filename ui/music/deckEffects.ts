@@ -4,7 +4,7 @@
 import { clamp } from "../lib/helpers";
 import { filterSetting } from "./effectMath";
 import { MusicEffects } from "./musicEffects";
-import { disconnectQuietly } from "./quietNodes";
+import { disconnectQuietly } from "../audio/quietNodes";
 
 const FILTER_TIME_CONSTANT = 0.05;
 

@@ -28,7 +28,7 @@ import {
   type TransitionMode,
 } from "./playerTypes";
 import { QueueCursor } from "./queueCursor";
-import { stopQuietly } from "./quietNodes";
+import { stopQuietly } from "../audio/quietNodes";
 import { reversedCopy } from "./scratchMotion";
 import { ScratchVoice } from "./scratchVoice";
 import { TRACK_DECODE_FAILED } from "./trackBuffers";

@@ -6,6 +6,7 @@ import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
 import { getAudioContext } from "../audio/audioContext";
 import { Mixer, mixer, type MixerBuses } from "../audio/mixer";
+import { disconnectQuietly, stopQuietly } from "../audio/quietNodes";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";
 import { LEVEL_WINDOW, meterLevel, planVoice, voiceProgress } from "./voiceMath";
 
@@ -267,7 +268,7 @@ export class SfxEngine {
         envelope.gain.setValueAtTime(envelope.gain.value, t);
         envelope.gain.linearRampToValueAtTime(0, t + fade);
       }
-      stopQuietly(source, t + fade);
+      stopQuietly(source, t + fade, { keepOnEnded: true });
     }
     for (const { media } of this.voices.values()) media?.stop();
     this.voices.clear();
@@ -332,7 +333,7 @@ export class SfxEngine {
   /** Silences one voice at once and forgets it. */
   private cutVoice(id: number): void {
     const voice = this.voices.get(id);
-    if (voice?.decoded) stopQuietly(voice.decoded.source);
+    if (voice?.decoded) stopQuietly(voice.decoded.source, undefined, { keepOnEnded: true });
     voice?.media?.stop();
     this.forgetVoice(id);
   }
@@ -368,23 +369,6 @@ export class SfxEngine {
   private releaseDuck(): void {
     this.duckActive = false;
     this.mixer.rampDuck(1, this.duckRelease);
-  }
-}
-
-/** Stopping a source that has already ended throws; here that is no news. */
-function stopQuietly(source: AudioBufferSourceNode, when?: number): void {
-  try {
-    source.stop(when);
-  } catch {
-    // already stopped
-  }
-}
-
-function disconnectQuietly(node: AudioNode): void {
-  try {
-    node.disconnect();
-  } catch {
-    // not connected
   }
 }
 
