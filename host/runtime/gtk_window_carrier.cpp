@@ -510,7 +510,7 @@ void connect_window_signals(GtkWindow* window, WebKitWebView* view, GtkWindowCar
 /// may still reach the carrier and the router while the process ends.
 struct WindowRuntime {
   WindowRuntime(App& app, const std::string& page_origin)
-      : router(app, PageEndpoints{"window", kIpcBase, kAssetBase, true}),
+      : router(app, PageEndpoints{Transport::Window, kIpcBase, kAssetBase}),
         request_workers(kRequestThreads, "zelvano-request"),
         schemes{router, gtk, request_workers, app.context().window.label, page_origin},
         carrier(app, gtk) {}
