@@ -6,7 +6,7 @@ PAGE_STAMP := $(BUILD_DIR)/page.stamp
 PAGE_INPUTS := $(shell find ui resources -type f) package.json package-lock.json vite.config.ts \
 	tsconfig.json tsconfig.node.json
 
-.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup bench-library bench-soak FORCE
+.PHONY: setup page host build run test test-host test-unit test-e2e lint clean bench-scan bench-pads bench-music bench-startup bench-library bench-soak bench-idle FORCE
 
 setup:
 	@scripts/setup.sh
@@ -67,3 +67,8 @@ bench-library: build
 # every 0.5 s; memory growth per hour and CPU of the host, web and network processes.
 bench-soak: build
 	@node bench/soak/run.mjs
+
+# The window left alone on the pads board with nothing playing (Xvfb): CPU of the host, web and
+# network processes over 20 s, and the animation frames the page asked for.
+bench-idle: build
+	@node bench/idle/run.mjs

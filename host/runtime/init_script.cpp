@@ -84,7 +84,7 @@ constexpr const char* kInitScript = R"JS(
 }  // namespace
 
 std::string Router::init_script() const {
-  nlohmann::json config = {{"transport", endpoints_.transport},
+  nlohmann::json config = {{"transport", over_http() ? "serve" : "window"},
                            {"ipcBase", endpoints_.ipc_base},
                            {"assetBase", endpoints_.asset_base}};
   std::string script = kInitScript;

@@ -3,13 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <filesystem>
-
 #include "runtime/asset_table.h"
 #include "runtime/file_io.h"
+#include "runtime/http_helpers.h"
 #include "runtime/json_input.h"
 
 namespace zelvano::runtime {
@@ -52,125 +48,7 @@ HttpResponse reply_response(const Reply& reply) {
   return response;
 }
 
-struct ByteRange {
-  std::uint64_t first = 0, last = 0;
-};
-
-bool parse_number(std::string_view text, std::uint64_t& value) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// One "bytes=" range against a file size; nullopt when it cannot be satisfied.
-std::optional<ByteRange> parse_range(std::string_view spec, std::uint64_t size) {
-  if (!spec.starts_with("bytes=") || size == 0) return std::nullopt;
-  spec.remove_prefix(6);
-  const auto dash = spec.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
-  ByteRange range;
-  if (from.empty()) {  // the last N bytes
-    std::uint64_t suffix = 0;
-    if (!parse_number(to, suffix) || suffix == 0) return std::nullopt;
-    range.first = suffix >= size ? 0 : size - suffix;
-    range.last = size - 1;
-    return range;
-  }
-  if (!parse_number(from, range.first) || range.first >= size) return std::nullopt;
-  range.last = size - 1;
-  if (!to.empty()) {
-    std::uint64_t last = 0;
-    if (!parse_number(to, last) || last < range.first) return std::nullopt;
-    range.last = std::min(last, size - 1);
-  }
-  return range;
-}
-
 }  // namespace
-
-std::optional<std::string> percent_decode(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      return std::nullopt;
-    }
-    out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-    i += 2;
-  }
-  return out;
-}
-
-bool accepts_brotli(const std::string& accept_encoding) {
-  std::size_t start = 0;
-  while (start < accept_encoding.size()) {
-    std::size_t end = accept_encoding.find(',', start);
-    if (end == std::string::npos) end = accept_encoding.size();
-    std::string item = accept_encoding.substr(start, end - start);
-    start = end + 1;
-    item.erase(
-        std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
-        item.end());
-    std::transform(item.begin(), item.end(), item.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    const auto parameters = item.find(';');
-    if (item.substr(0, parameters) != "br") continue;
-    if (parameters == std::string::npos) return true;
-    // "br;q=0", "br;q=0.0" and the like refuse it; any other weight accepts it.
-    const std::string weight = item.substr(parameters + 1);
-    if (!weight.starts_with("q=")) return true;
-    return weight.find_first_not_of("0.", 2) != std::string::npos;
-  }
-  return false;
-}
-
-std::string mime_type_for(const std::string& file_name) {
-  static const std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},
-      {".map", "application/json"},
-      {".txt", "text/plain; charset=utf-8"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},
-      {".webp", "image/webp"},
-      {".ico", "image/x-icon"},
-      {".woff", "font/woff"},
-      {".woff2", "font/woff2"},
-      {".ttf", "font/ttf"},
-      {".otf", "font/otf"},
-      {".wasm", "application/wasm"},
-      {".mp3", "audio/mpeg"},
-      {".wav", "audio/wav"},
-      {".ogg", "audio/ogg"},
-      {".oga", "audio/ogg"},
-      {".flac", "audio/flac"},
-      {".aac", "audio/aac"},
-      {".m4a", "audio/mp4"},
-      {".mp4", "video/mp4"},
-      {".webm", "video/webm"},
-      {".zip", "application/zip"},
-      {".zelvano", "application/zip"},
-  };
-  std::string extension = std::filesystem::path(file_name).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  for (const auto& [suffix, type] : kTypes) {
-    if (extension == suffix) return std::string(type);
-  }
-  return "application/octet-stream";
-}
 
 std::uint64_t max_request_body(const std::string& path) {
   // Arguments are names, paths and settings; only file content can be large.
@@ -201,10 +79,8 @@ void Router::handle(HttpRequest request, Respond respond) {
     auto path = percent_decode(request.path.substr(kAssetPrefix.size()));
     if (!path) {
       respond(text_response(400, "malformed asset path"));
-    } else if (endpoints_.streams_files) {
-      respond(open_file(*path, header(request, "range")));
     } else {
-      respond(serve_file(*path, header(request, "range")));
+      respond(open_file(*path, header(request, "range")));
     }
     return;
   }
@@ -265,8 +141,7 @@ HttpResponse Router::serve_page_asset(const std::string& url_path,
   const AssetTable* assets = app_.context().assets;
   // The embedded bytes are Brotli already: a browser that takes Brotli gets them as they are,
   // with nothing decompressed here or compressed again. index.html changes on the way out.
-  if (assets && path != "/index.html" && endpoints_.transport == "serve" &&
-      accepts_brotli(accept_encoding)) {
+  if (assets && path != "/index.html" && over_http() && accepts_brotli(accept_encoding)) {
     if (auto packed = assets->compressed(path)) {
       HttpResponse response;
       response.content_type = mime_type_for(path);
@@ -279,12 +154,12 @@ HttpResponse Router::serve_page_asset(const std::string& url_path,
   if (!content) return text_response(404, "not found: " + path);
   HttpResponse response;
   response.content_type = mime_type_for(path);
-  if (endpoints_.transport == "serve") response.headers.emplace_back("Vary", "Accept-Encoding");
+  if (over_http()) response.headers.emplace_back("Vary", "Accept-Encoding");
   response.body = std::move(*content);
   if (path == "/index.html") {
     response.headers.emplace_back("Cache-Control", "no-store");
     // The window carrier injects the script itself; over HTTP it goes into the page.
-    if (endpoints_.transport == "serve" && app_.options().host_object) {
+    if (over_http() && app_.options().host_object) {
       const auto head = response.body.find("<head>");
       const std::string tag = "<script>" + init_script() + "</script>";
       response.body.insert(head == std::string::npos ? 0 : head + 6, tag);
@@ -324,24 +199,6 @@ HttpResponse Router::open_file(const std::string& path, const std::string& range
   response.file =
       std::make_shared<FileBody>(fd, range.first, size ? range.last - range.first + 1 : 0);
   return response;
-}
-
-HttpResponse Router::serve_file(const std::string& path, const std::string& range_header) const {
-  HttpResponse response = open_file(path, range_header);
-  if (!response.file) return response;
-  response.body = response.file->read_all();
-  response.file.reset();
-  return response;
-}
-
-const std::vector<std::pair<std::string, std::string>>& page_security_headers() {
-  static const std::vector<std::pair<std::string, std::string>> kHeaders = {
-      {"Content-Security-Policy", "frame-ancestors 'none'"},
-      {"X-Frame-Options", "DENY"},
-      {"Referrer-Policy", "no-referrer"},
-      {"X-Content-Type-Options", "nosniff"},
-  };
-  return kHeaders;
 }
 
 }  // namespace zelvano::runtime

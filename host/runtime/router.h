@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/app.h"
+#include "runtime/http_helpers.h"
 
 namespace zelvano::runtime {
 
@@ -43,12 +44,15 @@ std::uint64_t max_request_body(const std::string& path);
 /// The refusal of a request body above `limit` bytes.
 std::string payload_too_large_text(std::uint64_t limit);
 
-/// Where the page finds the host, written into the start-up script.
+/// How the page reaches the host: the desktop window's own schemes, or loopback HTTP.
+enum class Transport { Window, Serve };
+
+/// Where the page finds the host, written into the start-up script. Both carriers stream the
+/// files that HttpResponse::file names.
 struct PageEndpoints {
-  std::string transport;       // "window" or "serve"
-  std::string ipc_base;        // "zelvano://localhost/__ipc", or "" for the page's own origin
-  std::string asset_base;      // "asset://localhost/", or "" for "<origin>/__asset/"
-  bool streams_files = false;  // the carrier streams HttpResponse::file; else files come buffered
+  Transport transport = Transport::Window;
+  std::string ipc_base;    // "zelvano://localhost/__ipc", or "" for the page's own origin
+  std::string asset_base;  // "asset://localhost/", or "" for "<origin>/__asset/"
 };
 
 class Router {
@@ -62,27 +66,18 @@ class Router {
   /// a client that accepts Brotli (`accept_encoding`) gets the embedded bytes as they are.
   HttpResponse serve_page_asset(const std::string& url_path,
                                 const std::string& accept_encoding = "") const;
-  /// A file on disk by its decoded path, honouring a "bytes=" range, its bytes in the body.
-  HttpResponse serve_file(const std::string& path, const std::string& range_header) const;
-  /// As serve_file, with the bytes left in the file for the carrier to stream.
+  /// A file on disk by its decoded path, honouring a "bytes=" range, with the bytes left in
+  /// the file for the carrier to stream.
   HttpResponse open_file(const std::string& path, const std::string& range_header) const;
   /// The start-up script: host object, notification, alert and link scripts.
   std::string init_script() const;
 
  private:
   void handle_ipc(HttpRequest request, Respond respond);
+  bool over_http() const { return endpoints_.transport == Transport::Serve; }
 
   App& app_;
   PageEndpoints endpoints_;
 };
-
-/// Decodes %XX escapes; nullopt when malformed.
-std::optional<std::string> percent_decode(const std::string& text);
-/// Headers every page response carries: no framing by other pages, no Referer to other sites.
-const std::vector<std::pair<std::string, std::string>>& page_security_headers();
-/// True when an Accept-Encoding header value accepts "br" (named, without q=0).
-bool accepts_brotli(const std::string& accept_encoding);
-/// The MIME type for a file name by its extension.
-std::string mime_type_for(const std::string& file_name);
 
 }  // namespace zelvano::runtime

@@ -238,7 +238,7 @@ int run_serve_carrier(App& app) {
   }
   ServedWindow window(app);
   app.attach_window(&window);
-  Router router(app, {"serve", "", "", true});
+  Router router(app, {Transport::Serve, "", ""});
 
   LoopbackServer server;
   server.new_task_queue = [] { return new ThreadPerConnection(kMaxConnections); };

@@ -113,6 +113,31 @@ for (const carrier of carriers) {
         await settle(500);
         assert.equal(await page.count(notice), 0);
       });
+
+      it("says why an install from the notice failed and brings the notice back", async (t) => {
+        const server = await startUpdateServer();
+        t.after(server.close);
+        const good = makePackage({ zelvano: "#!/bin/sh\necho 1.2.0\n" });
+        const tampered = Buffer.from(good);
+        tampered[tampered.length - 10] ^= 0xff;
+        server.offer({ version: "1.2.0", packageBytes: good, served: tampered });
+        // A throwaway copy: a refused package must not reach the build's binary either way.
+        const installation = throwawayInstallation();
+        t.after(installation.remove);
+        const { page } = await openUpdatingApp(carrier, t, server, {
+          binary: installation.program,
+        });
+
+        await page.click(button("Install", notice));
+        await eventually(
+          async () =>
+            (await page.count(dialog)) && (await page.text(dialog)).includes("Update Failed"),
+          "the failure",
+        );
+        assert.match(await page.text(dialog), /signature does not verify/);
+        await page.press("Escape");
+        await page.waitForTarget(button("Install", notice));
+      });
     });
 
     describe("the About screen", () => {

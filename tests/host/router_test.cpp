@@ -25,6 +25,11 @@ std::string brotli(const std::string& text) {
   return out;
 }
 
+// The bytes a response carries, whether in its body or in the stretch of file it streams.
+std::string body_of(const HttpResponse& response) {
+  return response.file ? response.file->read_all() : response.body;
+}
+
 std::string encode_component(const std::string& text) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;
@@ -63,7 +68,7 @@ class RouterTest : public ::testing::Test {
     LaunchOptions options;
     options.mode = LaunchMode::Serve;
     app_ = builder.build(context::build_application_context(*table_), options);
-    router_ = std::make_unique<Router>(*app_, PageEndpoints{"serve", "", ""});
+    router_ = std::make_unique<Router>(*app_, PageEndpoints{Transport::Serve, "", ""});
   }
   void TearDown() override { fs::remove_all(temp_); }
 
@@ -132,7 +137,8 @@ TEST_F(RouterTest, HandsEmbeddedBytesAsTheyAreToClientsThatTakeBrotli) {
   EXPECT_NE(page.body.find("__ZELVANO_INTERNALS__"), std::string::npos);
 
   // The window's own scheme negotiates no encoding: always plain there.
-  Router window(*app_, PageEndpoints{"window", "zelvano://localhost/__ipc", "asset://localhost/"});
+  Router window(
+      *app_, PageEndpoints{Transport::Window, "zelvano://localhost/__ipc", "asset://localhost/"});
   EXPECT_EQ(window.serve_page_asset("/assets/app.js", "br").body, "console.log(1)");
 }
 
@@ -159,9 +165,9 @@ TEST_F(RouterTest, ServesFilesWithByteRanges) {
       {"malformed", "bytes=x-y", 416, "", "bytes */1000"},
   };
   for (const auto& row : cases) {
-    HttpResponse response = router_->serve_file(file.string(), row.range);
+    HttpResponse response = router_->open_file(file.string(), row.range);
     EXPECT_EQ(response.status, row.status) << row.name;
-    EXPECT_EQ(response.body, row.body) << row.name;
+    EXPECT_EQ(body_of(response), row.body) << row.name;
     EXPECT_EQ(response.content_type, "audio/wav") << row.name;
     std::string content_range;
     for (const auto& [name, value] : response.headers) {
@@ -174,9 +180,9 @@ TEST_F(RouterTest, ServesFilesWithByteRanges) {
   HttpResponse routed = request(
       {.path = "/__asset/" + encode_component(file.string()), .headers = {{"range", "bytes=0-3"}}});
   EXPECT_EQ(routed.status, 206);
-  EXPECT_EQ(routed.body, "abcd");
-  EXPECT_EQ(router_->serve_file((temp_ / "missing.wav").string(), "").status, 404);
-  EXPECT_EQ(router_->serve_file(temp_.string(), "").status, 404);
+  EXPECT_EQ(body_of(routed), "abcd");
+  EXPECT_EQ(router_->open_file((temp_ / "missing.wav").string(), "").status, 404);
+  EXPECT_EQ(router_->open_file(temp_.string(), "").status, 404);
 }
 
 TEST_F(RouterTest, RoutesPageCallsToCommandsAndServices) {

@@ -1,4 +1,6 @@
 import { useEffect, useLayoutEffect, useState } from "react";
+import { existingAudioContext } from "../audio/audioContext";
+import { suspendWhenIdle } from "../audio/idleSuspend";
 import { isHostRuntime } from "../bridge";
 import { musicPlayer, startPlayerController } from "../music";
 import { PadBoard } from "../pads/PadBoard";
@@ -78,6 +80,10 @@ export function App() {
 
   useEffect(() => {
     sfxEngine.init();
+    const stopIdleSuspend = suspendWhenIdle(
+      existingAudioContext,
+      () => sfxEngine.sounding || musicPlayer.sounding,
+    );
     void importDefaultScene();
     const splashTimer = setTimeout(() => setSplashDone(true), SPLASH_MS);
     // The window was created hidden; shown now, it opens on the drawn splash.
@@ -86,6 +92,7 @@ export function App() {
     document.addEventListener("contextmenu", preventDefault);
     return () => {
       clearTimeout(splashTimer);
+      stopIdleSuspend();
       document.removeEventListener("contextmenu", preventDefault);
     };
   }, []);

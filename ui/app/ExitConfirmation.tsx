@@ -3,12 +3,19 @@ import { flushStoredDocuments } from "../state/documentWrites";
 import { useDialog } from "../kit/dialog";
 import { Icons } from "../kit/icons";
 
-// The host ends the process without answering; a failed call leaves the window open. The
-// last change is stored before the quit is sent, so the two cannot race.
+// The host ends the process without answering; a failed call leaves the window open and says
+// why. The last change is stored before the quit is sent, so the two cannot race.
 function quit() {
   useDialog.getState().close();
   flushStoredDocuments();
-  invoke("force_exit").catch(() => {});
+  invoke("force_exit").catch((error: unknown) => {
+    console.error("Failed to quit:", error);
+    useDialog.getState().show({
+      title: "Quit Failed",
+      size: "sm",
+      content: <p className="text-sm text-danger">{String(error)}</p>,
+    });
+  });
 }
 
 /** The body of the dialog that answers the window's close request. */

@@ -11,3 +11,8 @@ export function getAudioContext(): AudioContext {
   if (shared.state === "suspended") shared.resume().catch(() => undefined);
   return shared;
 }
+
+/** The shared context if something has made it, without making it. */
+export function existingAudioContext(): AudioContext | null {
+  return shared;
+}

@@ -108,7 +108,7 @@ export class Mixer {
   }
 
   /** A stereo noise burst that decays to silence; made once and kept, whatever is asked later. */
-  makeReverbIR(seconds: number, exponent: number): AudioBuffer {
+  private makeReverbIR(seconds: number, exponent: number): AudioBuffer {
     if (this.reverbBuffer) return this.reverbBuffer;
     const ctx = this.context();
     const length = Math.floor(ctx.sampleRate * seconds);

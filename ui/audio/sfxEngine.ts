@@ -1,11 +1,13 @@
 // The page's pad player: pad voices with their envelopes into the mixer's pad bus, and the
 // ducking of the music while pads sound. The bus setters and analysers are the mixer's.
 
+import { wakeFrames } from "../lib/frameLoop";
 import type { MediaReference } from "../lib/mediaTypes";
 import type { PadSettings } from "../state/padRecords";
 import { DEFAULT_SETTINGS } from "../state/settings";
 import { getAudioContext } from "./audioContext";
 import { Mixer, mixer, type MixerBuses } from "./mixer";
+import { disconnectQuietly, stopQuietly } from "./quietNodes";
 import { startMediaVoice, type MediaVoice } from "./mediaVoice";
 import { LEVEL_WINDOW, meterLevel, planVoice, voiceProgress } from "./voiceMath";
 
@@ -104,11 +106,6 @@ export class SfxEngine {
     for (let i = 0; i < CHAINS_MADE_AHEAD; i++) this.idleChains.push(this.makeChain(ctx, graph));
   }
 
-  /** The shared reverb's impulse response: made once and kept, whatever is asked later. */
-  makeReverbIR(seconds: number, exponent: number): AudioBuffer {
-    return this.mixer.makeReverbIR(seconds, exponent);
-  }
-
   /** Starts one voice of a decoded clip; it sounds beside any other voice of the same key. */
   playSfx(
     buffer: AudioBuffer,
@@ -157,6 +154,7 @@ export class SfxEngine {
       decoded: { source, envelope },
     });
     this.triggerDuck();
+    wakeFrames();
 
     source.onended = () => {
       disconnectQuietly(source);
@@ -227,6 +225,7 @@ export class SfxEngine {
     };
     const record: Voice = { state, analyser };
     this.voices.set(id, record);
+    wakeFrames();
     let media: MediaVoice;
     try {
       media = startMediaVoice(
@@ -278,7 +277,7 @@ export class SfxEngine {
         envelope.gain.setValueAtTime(envelope.gain.value, t);
         envelope.gain.linearRampToValueAtTime(0, t + fade);
       }
-      stopQuietly(source, t + fade);
+      stopQuietly(source, t + fade, { keepOnEnded: true });
     }
     for (const { media } of this.voices.values()) media?.stop();
     this.voices.clear();
@@ -287,6 +286,11 @@ export class SfxEngine {
     if (this.duckTimerId !== null) clearTimeout(this.duckTimerId);
     this.duckTimerId = null;
     this.mixer.clearDuck();
+  }
+
+  /** True while any voice is listed, media-element voices included. */
+  get sounding(): boolean {
+    return this.voices.size > 0;
   }
 
   /** Level and progress of every listed voice, media-element voices included. */
@@ -338,7 +342,7 @@ export class SfxEngine {
   /** Silences one voice at once and forgets it. */
   private cutVoice(id: number): void {
     const voice = this.voices.get(id);
-    if (voice?.decoded) stopQuietly(voice.decoded.source);
+    if (voice?.decoded) stopQuietly(voice.decoded.source, undefined, { keepOnEnded: true });
     voice?.media?.stop();
     this.forgetVoice(id);
   }
@@ -374,23 +378,6 @@ export class SfxEngine {
   private releaseDuck(): void {
     this.duckActive = false;
     this.mixer.rampDuck(1, this.duckRelease);
-  }
-}
-
-/** Stopping a source that has already ended throws; here that is no news. */
-function stopQuietly(source: AudioBufferSourceNode, when?: number): void {
-  try {
-    source.stop(when);
-  } catch {
-    // already stopped
-  }
-}
-
-function disconnectQuietly(node: AudioNode): void {
-  try {
-    node.disconnect();
-  } catch {
-    // not connected
   }
 }
 

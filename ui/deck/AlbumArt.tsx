@@ -2,18 +2,17 @@
 // gradient picked by a hash of the track id, with a music-note badge that pulses while playing.
 
 import { useEffect, useRef } from "react";
+import { fitCanvas } from "../lib/canvasFit";
 import type { PlayerTrack } from "../music";
 import { loadableUrl } from "../runtime/assetUrl";
 import { Icons } from "../kit/icons";
 import { useLibrary } from "../state/library";
 import { ART_GRADIENTS, artBlobs, artPresetIndex } from "./albumArtPresets";
-import { fitCanvas } from "./canvasFit";
 
 function drawPlaceholder(canvas: HTMLCanvasElement, size: number, preset: number): void {
-  const ctx = fitCanvas(canvas, size, size);
+  const ctx = fitCanvas(canvas, { width: size, height: size })?.ctx;
   if (!ctx) return;
   const colors = ART_GRADIENTS[preset]!;
-  ctx.clearRect(0, 0, size, size);
   const diagonal = ctx.createLinearGradient(0, 0, size, size);
   diagonal.addColorStop(0, colors.from);
   diagonal.addColorStop(0.5, colors.via);

@@ -3,7 +3,9 @@
 
 import { useEffect, useRef } from "react";
 import { type ChannelMeters, mixer } from "../audio/mixer";
-import { fitCanvas, pixelRatio } from "./canvasFit";
+import { fitCanvas, pixelRatio } from "../lib/canvasFit";
+import { onEveryFrame } from "../lib/frameLoop";
+import { sfxEngine } from "../audio/sfxEngine";
 import { type BoxSize, useBoxSize } from "./useFrameLoop";
 import {
   type BarState,
@@ -34,9 +36,8 @@ function meters(): ChannelMeters | null {
 
 // The size comes from the bar's resize reports: reading the box every frame would force a layout.
 function drawBar(canvas: HTMLCanvasElement, { width, height }: BoxSize, bar: BarState): void {
-  const ctx = fitCanvas(canvas, width, height);
+  const ctx = fitCanvas(canvas, { width, height })?.ctx;
   if (!ctx) return;
-  ctx.clearRect(0, 0, width, height);
   const h = segmentHeight(height);
   if (h <= 0) return;
   const lit = litCount(bar.level);
@@ -53,6 +54,11 @@ class ShownBar {
   private peak = -1;
   private version = -1;
   private ratio = 0;
+
+  /** True when the bar shows nothing lit and no peak mark. */
+  get dark(): boolean {
+    return this.lit <= 0 && this.peak < 0;
+  }
 
   /** Takes the bar's face now; true when it differs from the one drawn. */
   update(bar: BarState, size: BoxSize): boolean {
@@ -109,25 +115,30 @@ export function MasterVuMeter() {
     // What each bar shows now: a bar is drawn again only when that changes, so silence costs
     // no paint.
     const shown = [new ShownBar(), new ShownBar()];
-    let id = 0;
-    // The bars move by the time between frames, not by the frame count.
+    // The bars move by the time between frames, not by the frame count; after a rest they
+    // start again from one frame's step.
     let lastTime: number | null = null;
-    const frame = (time: number) => {
-      id = requestAnimationFrame(frame);
+    // Frames go on while a bar shows something or hears something, and while pads sound (a
+    // voice's first frames may still read silence); the player keeps frames coming itself.
+    return onEveryFrame((time) => {
       const elapsed = lastTime === null ? undefined : time - lastTime;
       lastTime = time;
-      if (!left.current || !right.current) return;
+      if (!left.current || !right.current) return false;
+      let moving = sfxEngine.sounding;
       for (let channel = 0; channel < 2; channel++) {
         const bar = bars[channel]!;
         analysers[channel]!.getByteTimeDomainData(samples);
-        stepBar(bar, byteRms(samples), elapsed);
+        const rms = byteRms(samples);
+        stepBar(bar, rms, elapsed);
         const size = channel === 0 ? leftSize.current : rightSize.current;
-        if (!shown[channel]!.update(bar, size)) continue;
-        drawBar(channel === 0 ? left.current : right.current, size, bar);
+        if (shown[channel]!.update(bar, size)) {
+          drawBar(channel === 0 ? left.current : right.current, size, bar);
+        }
+        if (rms > 0 || !shown[channel]!.dark) moving = true;
       }
-    };
-    id = requestAnimationFrame(frame);
-    return () => cancelAnimationFrame(id);
+      if (!moving) lastTime = null;
+      return moving;
+    });
   }, [leftSize, rightSize]);
 
   return (

@@ -2,13 +2,13 @@
 // right-click to add a cue at the pointer (on the beat grid while quantize is on).
 
 import { useCallback, useEffect, useRef, useState } from "react";
+import { fitCanvas } from "../lib/canvasFit";
 import { clamp, formatTime } from "../lib/helpers";
 import { buildOverviewPeaks, musicPlayer } from "../music";
 import { nextCueNameAndColor, useCues } from "../state/cues";
 import { useWindowDrag } from "../kit/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
 import { gridSnap } from "./beatGrid";
-import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
@@ -18,9 +18,7 @@ import { drawOverview } from "./waveformDraw";
 const MIN_SIZE = { width: 100, height: 30 };
 
 interface Drag {
-  lastX: number;
   lastTimestamp: number;
-  currentTime: number;
   rectWidth: number;
   rectLeft: number;
 }
@@ -39,9 +37,7 @@ export function OverviewWaveform({
   const [hover, setHover] = useState<{ x: number; time: number | null } | null>(null);
   const hoverX = useRef<number | null>(null);
   const drag = useRef<Drag>({
-    lastX: 0,
     lastTimestamp: 0,
-    currentTime: 0,
     rectWidth: 1,
     rectLeft: 0,
   });
@@ -84,9 +80,9 @@ export function OverviewWaveform({
     scene.duration = duration;
     scene.width = width;
     scene.height = boxHeight;
-    const ctx = fitCanvas(surface, width, boxHeight);
-    if (!ctx) return;
-    drawOverview(ctx, scene, hoverX.current);
+    const fitted = fitCanvas(surface, { width, height: boxHeight });
+    if (!fitted) return;
+    drawOverview(fitted.ctx, scene, hoverX.current);
     sceneRef.current.dirty = false;
     drawnVersion.current = version;
   });
@@ -104,11 +100,8 @@ export function OverviewWaveform({
       const dt = now - d.lastTimestamp;
       if (dt < MOVE_INTERVAL_MS) return;
       const t = clamp(timeAt(event.clientX, d.rectLeft, d.rectWidth, duration), 0, duration);
-      const velocity = (t - d.currentTime) / (dt / 1000);
-      d.lastX = event.clientX;
       d.lastTimestamp = now;
-      d.currentTime = t;
-      musicPlayer.scratch(t, velocity);
+      musicPlayer.scratch(t);
     },
     onEnd: () => musicPlayer.stopScratch(),
   });
@@ -120,14 +113,12 @@ export function OverviewWaveform({
     const rect = event.currentTarget.getBoundingClientRect();
     const t = timeAt(event.clientX, rect.left, rect.width, duration);
     drag.current = {
-      lastX: event.clientX,
       lastTimestamp: performance.now(),
-      currentTime: t,
       rectWidth: rect.width,
       rectLeft: rect.left,
     };
     musicPlayer.startScratch();
-    musicPlayer.scratch(t, 0);
+    musicPlayer.scratch(t);
     windowDrag.start();
   };
 

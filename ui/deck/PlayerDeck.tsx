@@ -76,10 +76,11 @@ function NowPlaying() {
 /** Elapsed and remaining time over the overview's bottom corners, while a track is loaded. */
 function OverviewTimes() {
   const loaded = usePlayerStatus((status) => status.track !== null);
-  const current = usePlayerStatus((status) => status.currentTime);
   const duration = useShownDuration();
+  // The labels' texts, not the time: the position moves every frame, the texts once a second.
+  const elapsed = usePlayerStatus((status) => timeLabels(status.currentTime, duration).elapsed);
+  const left = usePlayerStatus((status) => timeLabels(status.currentTime, duration).left);
   if (!loaded) return null;
-  const { elapsed, left } = timeLabels(current, duration);
   const corner =
     "pointer-events-none absolute bottom-0.5 rounded bg-black/50 px-1 font-mono text-[10px] text-slate-200";
   return (

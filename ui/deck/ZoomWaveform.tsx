@@ -2,11 +2,11 @@
 // pulls the track like a record under the hand (right goes back).
 
 import { useEffect, useRef } from "react";
+import { fitCanvas } from "../lib/canvasFit";
 import { clamp } from "../lib/helpers";
 import { buildZoomPeaks, musicPlayer } from "../music";
 import { useWindowDrag } from "../kit/controls/useWindowDrag";
 import { useLibrary } from "../state/library";
-import { fitCanvas } from "./canvasFit";
 import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
@@ -66,9 +66,9 @@ export function ZoomWaveform({
     scene.gridOffset = gridOffset;
     scene.width = width;
     scene.height = boxHeight;
-    const ctx = fitCanvas(surface, width, boxHeight);
-    if (!ctx) return;
-    drawZoom(ctx, scene);
+    const fitted = fitCanvas(surface, { width, height: boxHeight });
+    if (!fitted) return;
+    drawZoom(fitted.ctx, scene);
     sceneRef.current.dirty = false;
     drawnVersion.current = version;
   });
@@ -87,7 +87,7 @@ export function ZoomWaveform({
       d.lastX = event.clientX;
       d.lastTimestamp = now;
       d.currentTime = t;
-      musicPlayer.scratch(t, delta / (dt / 1000));
+      musicPlayer.scratch(t);
     },
     onEnd: () => musicPlayer.stopScratch(),
   });

@@ -1,21 +1,28 @@
-// One display-frame loop per view, and the box size it draws at; both live as long as the view.
+// A deck view's share of the page's one frame loop, and the box size it draws at; both live as
+// long as the view.
 
 import { type RefObject, useEffect, useRef } from "react";
+import { onEveryFrame, wakeFrames } from "../lib/frameLoop";
+import { usePlayerStatus } from "../music";
 
-/** Runs `frame` once per display frame while the view is shown; the latest `frame` is used. */
+/**
+ * Runs `frame` at the frames of the shared loop while the view is shown; the latest `frame` is
+ * used. The loop runs while the player plays or scratches; a render of the view or a change of
+ * the player's status asks for one frame more, so a paused deck draws its change once.
+ */
 export function useFrameLoop(frame: () => void): void {
   const latest = useRef(frame);
   useEffect(() => {
     latest.current = frame;
+    wakeFrames();
   });
   useEffect(() => {
-    let id = 0;
-    const tick = () => {
-      latest.current();
-      id = requestAnimationFrame(tick);
+    const stop = onEveryFrame(() => latest.current());
+    const unsubscribe = usePlayerStatus.subscribe(wakeFrames);
+    return () => {
+      unsubscribe();
+      stop();
     };
-    id = requestAnimationFrame(tick);
-    return () => cancelAnimationFrame(id);
   }, []);
 }
 
@@ -28,7 +35,7 @@ export interface BoxSize {
 
 /**
  * The box's size in logical pixels: `initial` until its first report, then the reported size
- * held to the given minimums.
+ * held to the given minimums. A report wakes the frame loop.
  */
 export function useBoxSize(
   box: RefObject<HTMLElement | null>,
@@ -45,6 +52,7 @@ export function useBoxSize(
       size.current.width = Math.max(minimum.width, rect.width);
       size.current.height = Math.max(minimum.height, rect.height);
       size.current.version += 1;
+      wakeFrames();
     });
     observer.observe(element);
     return () => observer.disconnect();

@@ -2,11 +2,16 @@
 // style and the theme's primary colour, kept in one record that the frame loop reads.
 
 import { type RefObject, useEffect, useRef } from "react";
+import { cancelFrame, requestFrame } from "../lib/frameLoop";
 import type { Cue, Loop } from "../state/cues";
 import { useCues } from "../state/cues";
 import { useSettings } from "../state/settings";
-import { themeToken } from "./canvasFit";
 import type { ZoomScene } from "./waveformDraw";
+
+/** The theme token's value, e.g. "217 91% 60%"; empty when unset. */
+export function themeToken(name: string): string {
+  return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+}
 
 const NO_CUES: readonly Cue[] = [];
 const NO_LOOPS: readonly Loop[] = [];
@@ -55,11 +60,11 @@ export function useWaveScene(trackId: string | null, zoomDuration = 0): RefObjec
 
   // The theme rewrites its tokens in an effect of its own: read the colour at the next frame.
   useEffect(() => {
-    const id = requestAnimationFrame(() => {
+    const id = requestFrame(() => {
       ref.current.scene.primary = themeToken("--primary");
       ref.current.dirty = true;
     });
-    return () => cancelAnimationFrame(id);
+    return () => cancelFrame(id);
   }, [themeColor, customThemeColor, colorMode, monochrome]);
 
   return ref;

@@ -2,6 +2,7 @@
 // give the first and last row, with a margin either side.
 
 import { useEffect, useState, type RefObject } from "react";
+import { cancelFrame, requestFrame } from "../lib/frameLoop";
 
 export interface RowWindow {
   start: number;
@@ -49,7 +50,7 @@ export function useWindowedRows(
       );
     };
     const onScroll = () => {
-      if (frame === 0) frame = requestAnimationFrame(measure);
+      if (frame === 0) frame = requestFrame(measure);
     };
     measure();
     element.addEventListener("scroll", onScroll, { passive: true });
@@ -58,7 +59,7 @@ export function useWindowedRows(
     return () => {
       element.removeEventListener("scroll", onScroll);
       observer.disconnect();
-      if (frame !== 0) cancelAnimationFrame(frame);
+      if (frame !== 0) cancelFrame(frame);
     };
   }, [box]);
   return rowWindow(rowCount, rowHeight, view.scrollTop, view.height, offsetTop);

@@ -10,7 +10,7 @@ import {
   returnLimiterCurve,
   type EffectType,
 } from "./effectMath";
-import { disconnectQuietly } from "./quietNodes";
+import { disconnectQuietly } from "../audio/quietNodes";
 
 const MIX_TIME_CONSTANT = 0.05;
 const TIME_TIME_CONSTANT = 0.01;

@@ -1,17 +1,16 @@
 // The music deck engine: one track at a time from a decoded buffer into the music bus, with
-// vinyl ramps on the audio clock, crossfades, the queue and its transitions, a loop region,
-// cue jumps, scratching, the effect chain and the DJ filter.
+// vinyl ramps on the audio clock, a loop region, cue jumps and scratching. The queue position,
+// the transitions and the effects each live in a module of their own.
 
-import { clamp } from "../lib/helpers";
+import { cancelFrame, requestFrame } from "../lib/frameLoop";
 import type { MediaReference } from "../lib/mediaTypes";
 import { DEFAULT_SETTINGS } from "../state/settings";
-import { filterSetting } from "./effectMath";
-import { MusicEffects } from "./musicEffects";
+import { Crossfader, fadeGainTo, fadeGainUp } from "./crossfade";
+import { DeckEffects } from "./deckEffects";
+import type { MusicEffects } from "./musicEffects";
 import {
-  nextIndex,
   normaliseLoopRegion,
   positionAt,
-  previousIndex,
   rampSchedule,
   rateAt,
   seekTarget,
@@ -29,16 +28,15 @@ import {
   type PlayerTrack,
   type TransitionMode,
 } from "./playerTypes";
-import { disconnectQuietly, stopQuietly } from "./quietNodes";
+import { QueueCursor } from "./queueCursor";
+import { stopQuietly } from "../audio/quietNodes";
 import { reversedCopy } from "./scratchMotion";
 import { ScratchVoice } from "./scratchVoice";
 import { TRACK_DECODE_FAILED } from "./trackBuffers";
 
-const FILTER_TIME_CONSTANT = 0.05;
 const BRAKE_GAIN_TIME_CONSTANT = 0.05;
 /** The brake's gain starts falling this long before the brake ends. */
 const BRAKE_GAIN_LEAD = 0.1;
-const CROSSFADE_CLEANUP_PAD = 0.05;
 const MIN_FADE = 0.05;
 
 /** What the player plays into and calls out to; the page's defaults are in `index.ts`. */
@@ -69,8 +67,6 @@ interface Loaded {
 export class MusicPlayer {
   source: AudioBufferSourceNode | null = null;
   sourceGain: GainNode | null = null;
-  oldSource: AudioBufferSourceNode | null = null;
-  oldGain: GainNode | null = null;
   track: PlayerTrack | null = null;
   buffer: AudioBuffer | null = null;
   reversedBuffer: AudioBuffer | null = null;
@@ -84,29 +80,16 @@ export class MusicPlayer {
   vinylStartTime = DEFAULT_SETTINGS.vinylStartTime;
   vinylStopTime = DEFAULT_SETTINGS.vinylStopTime;
   currentRate = 1;
-  lastTickTime = 0;
   isStopping = false;
 
-  shuffle = false;
   repeat: RepeatMode = "none";
-  queue: string[] = [];
-  queueIndex = -1;
-  transitionMode: TransitionMode = "none";
-  transitionDuration = 2;
-  crossfadeStarted = false;
-  /**
-   * Set when the entry at the queue position was chosen but not loaded (a Next with automatic
-   * advance off): the next automatic advance plays that entry instead of stepping past it.
-   */
-  nextEntryMarked = false;
+  private readonly cursor: QueueCursor;
+  private readonly transition: Crossfader;
 
   loopRegion: LoopRecord | null = null;
   scratchWasPlaying = false;
   private readonly scratchVoice: ScratchVoice;
-
-  filterNode: BiquadFilterNode | null = null;
-  filterValue = 0.5;
-  private chain: MusicEffects | null = null;
+  private readonly deckEffects: DeckEffects;
 
   /** How the rate moves from its last anchor on the audio clock, while a source runs. */
   private schedule: RateSchedule | null = null;
@@ -118,17 +101,19 @@ export class MusicPlayer {
   private stopGeneration = 0;
   /** The source whose end the automatic transition has taken over: it ends without advancing. */
   private handedOver: AudioBufferSourceNode | null = null;
-  private crossfadeTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly requestFrame: (callback: () => void) => number;
   private readonly cancelFrame: (id: number) => void;
   private readonly now: () => number;
   private readonly random: () => number;
 
   constructor(private readonly deps: PlayerDeps) {
-    this.requestFrame = deps.requestFrame ?? ((callback) => requestAnimationFrame(callback));
-    this.cancelFrame = deps.cancelFrame ?? ((id) => cancelAnimationFrame(id));
+    this.requestFrame = deps.requestFrame ?? requestFrame;
+    this.cancelFrame = deps.cancelFrame ?? cancelFrame;
     this.now = deps.now ?? (() => performance.now());
     this.random = deps.random ?? Math.random;
+    this.cursor = new QueueCursor(this.random);
+    this.transition = new Crossfader(() => this.ctx);
+    this.deckEffects = new DeckEffects(() => this.ctx);
     this.scratchVoice = new ScratchVoice({
       context: () => this.ctx,
       buffer: () => this.buffer,
@@ -147,8 +132,17 @@ export class MusicPlayer {
 
   /** The effect chain, built on first use so that making the player opens no audio context. */
   get effects(): MusicEffects {
-    this.chain ??= new MusicEffects(this.ctx);
-    return this.chain;
+    return this.deckEffects.chainNodes;
+  }
+
+  /** The queue's track ids. */
+  get queue(): string[] {
+    return this.cursor.ids;
+  }
+
+  /** The position in the queue; -1 for none. */
+  get queueIndex(): number {
+    return this.cursor.index;
   }
 
   private get ctx(): BaseAudioContext {
@@ -165,13 +159,13 @@ export class MusicPlayer {
   async load(track: PlayerTrack, autoplay = false): Promise<void> {
     const generation = ++this.loadGeneration;
     const stops = this.stopGeneration;
-    this.nextEntryMarked = false;
+    this.cursor.entryMarked = false;
     this.replacing = true;
     const crossfade = this.canCrossfade(autoplay);
     if (!crossfade) this.halt();
     // The outgoing track is being replaced: its transition point must not advance the queue
     // again while the new one is read (a Previous near its end would be overridden).
-    else this.crossfadeStarted = true;
+    else this.transition.started = true;
 
     const loaded = await this.readBuffer(track);
     // A Stop meanwhile cancels the load, as a newer load would.
@@ -202,7 +196,7 @@ export class MusicPlayer {
     return (
       autoplay &&
       this.state === "playing" &&
-      this.transitionMode !== "none" &&
+      this.transition.mode !== "none" &&
       this.source !== null &&
       this.sourceGain !== null
     );
@@ -234,7 +228,7 @@ export class MusicPlayer {
     // Made on the first backward scratch, not at every load.
     this.reversedBuffer = null;
     this.pausedAt = 0;
-    this.crossfadeStarted = false;
+    this.transition.started = false;
     if (track.bpm) this.effects.setBpm(track.bpm);
     this.events.onTrackChange?.(track);
   }
@@ -246,8 +240,8 @@ export class MusicPlayer {
     const keptGain = this.sourceGain;
     if (!keptSource || !keptGain) return;
     this.handedOver = null;
-    const duration = this.transitionDuration;
-    this.fadeOutOldPair(keptSource, keptGain, duration);
+    const duration = this.transition.duration;
+    this.transition.fadeOut(keptSource, keptGain, duration);
     this.source = null;
     this.sourceGain = null;
     this.schedule = null;
@@ -260,41 +254,13 @@ export class MusicPlayer {
   /** The braking source fades out on its own; the player is left paused with no source. */
   private retireBrake(): void {
     if (this.source && this.sourceGain) {
-      this.fadeOutOldPair(this.source, this.sourceGain, MIN_FADE);
+      this.transition.fadeOut(this.source, this.sourceGain, MIN_FADE);
     }
     this.source = null;
     this.sourceGain = null;
     this.schedule = null;
     this.isStopping = false;
     this.cancelTick();
-  }
-
-  /** Hands a pair to the outgoing slot, which fades it to silence and then stops it. */
-  private fadeOutOldPair(source: AudioBufferSourceNode, gain: GainNode, duration: number): void {
-    source.onended = null;
-    this.fadeGainTo(gain, 0, duration);
-    // A pair still fading out is cut: only one outgoing pair at a time.
-    this.dropOldPair();
-    this.oldSource = source;
-    this.oldGain = gain;
-    this.crossfadeTimer = setTimeout(
-      () => {
-        stopQuietly(source);
-        if (this.oldSource === source) {
-          this.oldSource = null;
-          this.oldGain = null;
-        }
-      },
-      (duration + CROSSFADE_CLEANUP_PAD) * 1000,
-    );
-  }
-
-  private dropOldPair(): void {
-    if (this.crossfadeTimer !== null) clearTimeout(this.crossfadeTimer);
-    this.crossfadeTimer = null;
-    stopQuietly(this.oldSource);
-    this.oldSource = null;
-    this.oldGain = null;
   }
 
   private detectTempo(track: PlayerTrack, buffer: AudioBuffer): void {
@@ -336,7 +302,6 @@ export class MusicPlayer {
     source.playbackRate.setValueAtTime(this.schedule.rate, t);
     if (ramp > 0) source.playbackRate.linearRampToValueAtTime(full, t + ramp);
     this.currentRate = this.schedule.rate;
-    this.lastTickTime = this.now();
     this.applyLoop(source);
 
     const gain = ctx.createGain();
@@ -369,7 +334,6 @@ export class MusicPlayer {
     const gain = this.sourceGain;
     if (brake > 0 && source && gain) {
       this.isStopping = true;
-      this.lastTickTime = this.now();
       this.schedule = rampSchedule(t, this.pausedAt, rate, 0, this.playbackRate, brake);
       const length = (rate * brake) / this.playbackRate;
       source.playbackRate.cancelScheduledValues(t);
@@ -406,7 +370,7 @@ export class MusicPlayer {
   /** Silences everything at once and returns to 0, leaving a load under way to play. */
   private halt(): void {
     stopQuietly(this.source);
-    this.dropOldPair();
+    this.transition.drop();
     this.source = null;
     this.sourceGain = null;
     this.schedule = null;
@@ -414,7 +378,7 @@ export class MusicPlayer {
     this.handedOver = null;
     this.state = "stopped";
     this.pausedAt = 0;
-    this.crossfadeStarted = false;
+    this.transition.started = false;
     this.effects.clearBuffers();
     this.events.onStateChange?.("stopped");
     this.events.onTimeUpdate?.(0);
@@ -519,11 +483,11 @@ export class MusicPlayer {
 
   /** Filter into the bus, effects into the filter, made anew at every start. */
   private connectChain(): void {
-    const filter = this.getFilterNode();
-    disconnectQuietly(filter);
-    disconnectQuietly(this.effects.getOutputNode());
-    filter.connect(this.deps.musicInput() ?? this.ctx.destination);
-    this.effects.getOutputNode().connect(filter);
+    this.deckEffects.connect(this.output());
+  }
+
+  private output(): AudioNode {
+    return this.deps.musicInput() ?? this.ctx.destination;
   }
 
   /** Re-anchors the clock at the present position, keeping any ramp that runs. */
@@ -551,7 +515,6 @@ export class MusicPlayer {
   tick(): void {
     this.rafId = null;
     if (this.state !== "playing" && !this.isStopping) return;
-    this.lastTickTime = this.now();
     const t = this.ctx.currentTime;
     if (this.schedule) this.currentRate = rateAt(this.schedule, t);
     if (this.isStopping) {
@@ -565,54 +528,40 @@ export class MusicPlayer {
       return;
     }
     const position = this.getCurrentTime();
-    if (this.transitionDue(this.getDuration() - position)) {
-      this.crossfadeStarted = true;
+    if (this.transition.due(this.getDuration() - position, this.cursor.length, this.repeat)) {
+      this.transition.started = true;
       const outgoing = this.source;
       if (this.advanceToLoad()) {
         this.handedOver = outgoing;
         return;
       }
       // Nothing loads over this track: it plays on to its end, reporting its time.
-      this.crossfadeStarted = true;
+      this.transition.started = true;
     }
     this.events.onTimeUpdate?.(position);
     this.startTick();
   }
 
-  private transitionDue(remaining: number): boolean {
-    return (
-      this.transitionMode !== "none" &&
-      !this.crossfadeStarted &&
-      this.repeat !== "one" &&
-      this.queue.length > 0 &&
-      remaining > 0 &&
-      remaining <= this.transitionDuration
-    );
-  }
-
   // ---- queue ---------------------------------------------------------------------------
 
   setQueue(trackIds: string[], index = 0): void {
-    this.queue = trackIds;
-    this.queueIndex = index;
-    this.crossfadeStarted = false;
+    this.cursor.set(trackIds, index);
+    this.transition.started = false;
   }
 
   next(): void {
-    if (this.queue.length > 0) this.advance(true);
+    if (this.cursor.length > 0) this.advance(true);
   }
 
   prev(): void {
-    if (this.queue.length === 0) return;
-    this.nextEntryMarked = false;
-    this.queueIndex = previousIndex(this.queue.length, this.queueIndex);
-    const id = this.queue[this.queueIndex];
-    if (id !== undefined) this.events.onQueueAdvance?.(id, this.queueIndex, false);
+    if (this.cursor.length === 0) return;
+    const id = this.cursor.previous();
+    if (id !== undefined) this.events.onQueueAdvance?.(id, this.cursor.index, false);
   }
 
   /** The entry at the queue position is the one the end of the playing track moves to. */
   markNextEntry(): void {
-    this.nextEntryMarked = true;
+    this.cursor.entryMarked = true;
   }
 
   /**
@@ -620,7 +569,7 @@ export class MusicPlayer {
    * the library), at most once round the queue. True when a load has started.
    */
   private advanceToLoad(): boolean {
-    for (let step = 0; step < this.queue.length; step++) {
+    for (let step = 0; step < this.cursor.length; step++) {
       const generation = this.loadGeneration;
       if (this.advance(false) === null) return false;
       if (this.loadGeneration !== generation) return true;
@@ -630,39 +579,21 @@ export class MusicPlayer {
 
   /** Moves to the next entry and announces it; the listener loads it. */
   advance(manual = false): string | null {
-    if (this.queue.length === 0) {
+    const move = this.cursor.advance(manual, this.repeat);
+    if (move.reachedEnd) {
       if (manual) this.events.onTrackEnd?.();
       return null;
     }
-    const marked = this.nextEntryMarked && !manual ? this.queue[this.queueIndex] : undefined;
-    if (marked !== undefined) {
-      this.nextEntryMarked = false;
-      this.events.onQueueAdvance?.(marked, this.queueIndex, false);
-      return marked;
-    }
-    const step = nextIndex(
-      this.queue.length,
-      this.queueIndex,
-      this.shuffle,
-      this.repeat,
-      this.random,
-    );
-    this.queueIndex = step.index;
-    if (step.reachedEnd) {
-      if (manual) this.events.onTrackEnd?.();
-      return null;
-    }
-    const id = this.queue[this.queueIndex] ?? null;
-    if (id !== null) this.events.onQueueAdvance?.(id, this.queueIndex, manual);
-    return id;
+    if (move.id !== null) this.events.onQueueAdvance?.(move.id, this.cursor.index, manual);
+    return move.id;
   }
 
   setShuffle(shuffle: boolean): void {
-    this.shuffle = shuffle;
+    this.cursor.shuffle = shuffle;
   }
 
   getShuffle(): boolean {
-    return this.shuffle;
+    return this.cursor.shuffle;
   }
 
   /** Takes effect on the playing track at once: it loops, or stops looping. */
@@ -677,31 +608,20 @@ export class MusicPlayer {
   }
 
   setTransitionMode(mode: TransitionMode, duration = 2): void {
-    this.transitionMode = mode;
-    this.transitionDuration = duration;
+    this.transition.mode = mode;
+    this.transition.duration = duration;
   }
 
   /** The track's gain down to 0 over `duration`; it keeps playing, silent. */
   fadeOut(duration = 2): void {
-    if (this.sourceGain) this.fadeGainTo(this.sourceGain, 0, Math.max(MIN_FADE, duration));
+    if (!this.sourceGain) return;
+    fadeGainTo(this.sourceGain, 0, Math.max(MIN_FADE, duration), this.ctx.currentTime);
   }
 
   /** The track's gain up from 0 to the volume over `duration`. */
   fadeIn(duration = 2): void {
-    const gain = this.sourceGain;
-    if (!gain) return;
-    const t = this.ctx.currentTime;
-    gain.gain.cancelScheduledValues(t);
-    gain.gain.setValueAtTime(0, t);
-    gain.gain.linearRampToValueAtTime(this.volume, t + Math.max(MIN_FADE, duration));
-  }
-
-  /** A linear ramp from wherever the gain is now, dropping what was scheduled after now. */
-  private fadeGainTo(gain: GainNode, target: number, duration: number): void {
-    const t = this.ctx.currentTime;
-    gain.gain.cancelScheduledValues(t);
-    gain.gain.setValueAtTime(gain.gain.value, t);
-    gain.gain.linearRampToValueAtTime(target, t + duration);
+    if (!this.sourceGain) return;
+    fadeGainUp(this.sourceGain, this.volume, Math.max(MIN_FADE, duration), this.ctx.currentTime);
   }
 
   // ---- loop region and cues ------------------------------------------------------------
@@ -739,6 +659,11 @@ export class MusicPlayer {
 
   // ---- scratch -------------------------------------------------------------------------
 
+  /** True while the player makes sound: playing, braking or scratching. */
+  get sounding(): boolean {
+    return this.state === "playing" || this.isStopping || this.isScratching;
+  }
+
   get isScratching(): boolean {
     return this.scratchVoice.running;
   }
@@ -748,13 +673,11 @@ export class MusicPlayer {
     if (this.isStopping) this.endBrake();
     this.scratchWasPlaying = this.state === "playing";
     if (this.scratchWasPlaying) this.pause(true);
-    const filter = this.getFilterNode();
-    disconnectQuietly(filter);
-    filter.connect(this.deps.musicInput() ?? this.ctx.destination);
+    const filter = this.deckEffects.connectFilterOnly(this.output());
     this.scratchVoice.start(this.pausedAt, filter);
   }
 
-  scratch(targetTime: number, _velocity = 0): void {
+  scratch(targetTime: number): void {
     if (!this.buffer || !this.isScratching) return;
     this.scratchVoice.moveTo(seekTarget(targetTime, this.getDuration()));
   }
@@ -775,50 +698,31 @@ export class MusicPlayer {
   // ---- effects and filter --------------------------------------------------------------
 
   getFilterNode(): BiquadFilterNode {
-    if (!this.filterNode) {
-      this.filterNode = this.ctx.createBiquadFilter();
-      this.filterNode.type = "allpass";
-    }
-    return this.filterNode;
+    return this.deckEffects.filter();
   }
 
   /** The DJ filter: off at 0.5, a low-pass below, a high-pass above. */
   setFilter(value: number): void {
-    const setting = filterSetting(value, this.ctx.sampleRate);
-    this.filterValue = clamp(Number.isFinite(value) ? value : 0.5, 0, 1);
-    const filter = this.getFilterNode();
-    const t = this.ctx.currentTime;
-    filter.type = setting.type;
-    if (setting.frequency !== null) {
-      filter.frequency.setTargetAtTime(setting.frequency, t, FILTER_TIME_CONSTANT);
-    }
-    filter.Q.setTargetAtTime(setting.q, t, FILTER_TIME_CONSTANT);
+    this.deckEffects.setFilter(value);
   }
 
   getFilter(): number {
-    return this.filterValue;
+    return this.deckEffects.getFilter();
   }
 
   setEffectType(type: string): void {
-    this.effects.setEffectType(type);
+    this.deckEffects.setEffectType(type);
   }
 
   setEffectEnabled(enabled: boolean): void {
-    this.effects.setEnabled(enabled);
+    this.deckEffects.setEffectEnabled(enabled);
   }
 
   setEffectDepth(depth: number): void {
-    // Effect times and depths end up in audio params, which refuse what is not finite.
-    if (!Number.isFinite(depth)) return;
-    this.effects.setDepth(depth);
+    this.deckEffects.setEffectDepth(depth);
   }
 
   setEffectBeat(beat: number): void {
-    if (!Number.isFinite(beat) || beat <= 0) return;
-    this.effects.setBeat(beat);
-  }
-
-  clearEffectBuffers(): void {
-    this.effects.clearBuffers();
+    this.deckEffects.setEffectBeat(beat);
   }
 }

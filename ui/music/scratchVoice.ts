@@ -3,7 +3,7 @@
 // its position is reported every display frame.
 
 import { clamp } from "../lib/helpers";
-import { disconnectQuietly, stopQuietly } from "./quietNodes";
+import { disconnectQuietly, stopQuietly } from "../audio/quietNodes";
 import { ScratchMotion } from "./scratchMotion";
 
 const SCRATCH_TIME_CONSTANT = 0.01;

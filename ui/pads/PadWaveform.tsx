@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { useSettings } from "../state/settings";
-import { fitCanvas } from "./canvasFit";
+import { fitCanvas } from "../lib/canvasFit";
 import { safePadColor } from "./padColor";
 import type { PadPeaks } from "./padPeaks";
 import { cellColumns, cellRegion } from "./padWaveformMath";

@@ -3,7 +3,7 @@ import { Button, Tooltip } from "../kit/controls";
 import { Icons } from "../kit/icons";
 import type { PadSettings, PadSource } from "../state/padRecords";
 import { useSettings } from "../state/settings";
-import { fitCanvas } from "./canvasFit";
+import { fitCanvas } from "../lib/canvasFit";
 import { safePadColor } from "./padColor";
 import { EDITOR_PREVIEW_KEY } from "../audio/padKey";
 import { levelOfKey, onPadLevels } from "./padLevels";

@@ -1,5 +1,6 @@
 // Live levels of the pad voices for the views: the engine is read once per display frame and
-// the same reading is handed to every cell, the board and the sample editor.
+// the same reading is handed to every cell, the board and the sample editor. Frames go on while
+// a voice sounds, and one more hands out the empty reading after the last.
 
 import { onEveryFrame } from "../lib/frameLoop";
 import { type SfxLevel, sfxEngine } from "../audio/sfxEngine";
@@ -10,9 +11,10 @@ type LevelListener = (levels: LevelReading) => void;
 const listeners = new Set<LevelListener>();
 let stopLoop: (() => void) | null = null;
 
-function readLevels(): void {
+function readLevels(): boolean {
   const levels = sfxEngine.getSfxLevels();
   for (const listener of listeners) listener(levels);
+  return levels.size > 0;
 }
 
 /** Calls `listener` with the engine's levels every frame until the returned function is called. */

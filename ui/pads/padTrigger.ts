@@ -16,11 +16,6 @@ import { sfxEngine } from "../audio/sfxEngine";
  */
 const pendingPresses = new Set<string>();
 
-/** Forgets a waiting press, so it plays nothing when its clip arrives. */
-export function cancelPendingPress(key: string): void {
-  pendingPresses.delete(key);
-}
-
 /** The press of the pad at a slot of the active bank; an empty pad is only selected. */
 export async function triggerPad(slot: number): Promise<void> {
   // Selecting redraws the board at once; a clip that is decoded already starts before that.
@@ -55,8 +50,9 @@ export async function triggerPad(slot: number): Promise<void> {
     if (pendingPresses.has(key)) {
       try {
         sfxEngine.playDataUrl(reference, pad.settings, playMode, key);
-      } catch {
-        // Nothing can play this clip; the press stays silent.
+      } catch (error) {
+        // Nothing can play this clip; the press stays silent, and the log says why.
+        console.error(`Pad "${pad.label}" cannot play:`, error);
       }
     }
   } finally {

@@ -73,6 +73,16 @@ export async function checkForUpdatesInteractive(): Promise<void> {
   showUpdateDialog(update);
 }
 
+/** A download or install that failed: written to the log and shown to the operator. */
+export function showUpdateFailed(error: unknown): void {
+  console.error("Update failed:", error);
+  useDialog.getState().show({
+    title: "Update Failed",
+    size: "md",
+    content: <p className="p-4 text-sm text-[#EF4444]">{errorText(error)}</p>,
+  });
+}
+
 /**
  * Downloads and installs, with the progress in the download state. The dialog may be closed
  * meanwhile: the download goes on, and its end is shown again in a dialog of its own.
@@ -100,12 +110,7 @@ export async function startDownload(update: updater.Update): Promise<void> {
     const { open, title } = useDialog.getState();
     if (!open || title !== updateDialogTitle) showUpdateDialog(update);
   } catch (error) {
-    console.error("Update failed:", error);
     useUpdateDownload.setState({ phase: "offered", downloaded: 0, total: 0 });
-    useDialog.getState().show({
-      title: "Update Failed",
-      size: "md",
-      content: <p className="p-4 text-sm text-[#EF4444]">{errorText(error)}</p>,
-    });
+    showUpdateFailed(error);
   }
 }

@@ -1,6 +1,7 @@
 // The quiet check at start and the corner notice's Install.
 
 import { updater } from "../runtime";
+import { showUpdateFailed } from "./interactiveCheck";
 import { notifyIfAllowed } from "./updateNotifications";
 import { useUpdateNotice } from "./updateState";
 
@@ -26,8 +27,8 @@ export async function checkForUpdatesOnStart(cancelled: () => boolean): Promise<
 
 /**
  * Installs the update from the notice. The program ends once the install is done; until then
- * the notice shows that it is installing. A failure brings the notice back; finding no update
- * any more drops it.
+ * the notice shows that it is installing. A failure is shown and brings the notice back;
+ * finding no update any more drops it.
  */
 export async function installFromNotice(): Promise<void> {
   useUpdateNotice.setState({ installing: true });
@@ -38,8 +39,9 @@ export async function installFromNotice(): Promise<void> {
       return;
     }
     await update.downloadAndInstall();
-  } catch {
+  } catch (error) {
     useUpdateNotice.setState({ installing: false });
+    showUpdateFailed(error);
   }
 }
 

@@ -1,10 +1,17 @@
 // Stopping and disconnecting nodes that may have stopped or been disconnected already: the
 // platform throws then, and here that is no news.
 
-/** Stops a source without its end callback firing. */
-export function stopQuietly(source: AudioScheduledSourceNode | null, when?: number): void {
+/**
+ * Stops a source at `when` (now without). Its end callback is dropped, unless the caller keeps
+ * it to clean up after the source's end (a pad voice hands its nodes back there).
+ */
+export function stopQuietly(
+  source: AudioScheduledSourceNode | null,
+  when?: number,
+  { keepOnEnded = false } = {},
+): void {
   if (!source) return;
-  source.onended = null;
+  if (!keepOnEnded) source.onended = null;
   try {
     source.stop(when);
   } catch {
