@@ -215,7 +215,11 @@ for (const carrier of carriers) {
       await page.waitForTarget({ css: '[data-track-id="t"]', text: "Far" });
       await page.frames(5);
       assert.equal(await page.count('[data-track-id="t"] img'), 0);
-      assert.equal((await storedState(page, "zelvano-library-v2")).tracks[0].coverArt, undefined);
+      // The repaired library is written back once the start-up's work is done.
+      await eventually(
+        async () => !("coverArt" in (await storedState(page, "zelvano-library-v2")).tracks[0]),
+        "the stored cover dropped",
+      );
       assert.equal(elsewhere.requests, 0);
     });
 
