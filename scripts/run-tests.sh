@@ -20,7 +20,9 @@ step "setup script" node --test tests/scripts/
 step "host unit tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 step "page unit tests" npx vitest run
 # A file whose checks are over ends even if it left something running, rather than stall the run.
-step "end-to-end tests" node --test --test-concurrency=1 --test-force-exit tests/e2e/
+# Two files at a time: most of a check is spent waiting on the page, so two keep a two-core
+# machine busy without starving either (every port, display and data folder is a file's own).
+step "end-to-end tests" node --test --test-concurrency=2 --test-force-exit tests/e2e/
 step "page lint" npm run --silent lint
 step "host format" bash -c 'git ls-files -z "*.cpp" "*.h" | xargs -0 clang-format --dry-run -Werror'
 
