@@ -277,9 +277,18 @@ for (const carrier of carriers) {
       // From no entry, Next in fade mode loads the first one after the fade's delay.
       await page.click(deckButton("Next"));
       await untilMusic(page, { track: "long", playing: true }, "the first track playing");
-      await page.click(deckButton("Next")); // fades, and would load "other" 1.9 s later
-      await page.click(stopAll);
-      const stoppedAt = await page.evaluate(() => performance.now());
+      // Next fades, and would load "other" 1.9 s later; Stop All comes before that on any
+      // machine when both are pressed in one go.
+      const next = (await page.locate(deckButton("Next"))).selector;
+      const stop = (await page.locate(stopAll)).selector;
+      const stoppedAt = await page.evaluate(
+        ([next, stop]) => {
+          document.querySelector(next).click();
+          document.querySelector(stop).click();
+          return performance.now();
+        },
+        [next, stop],
+      );
       await untilMusic(page, { playing: false }, "the music stopped");
       // Past the moment the faded Next would have loaded, on the page's own clock.
       await page.waitFor((since) => performance.now() > since + 3000, stoppedAt, "3 s to pass");
