@@ -84,6 +84,10 @@ const windowQuery = async (page, command) => {
   return JSON.parse(reply.text);
 };
 
+/** Waits until the window's `command` query answers `wanted`: the page asks the host first. */
+const untilWindow = (page, command, wanted) =>
+  eventually(async () => (await windowQuery(page, command)) === wanted, `${command} ${wanted}`);
+
 /** The splash as drawn: its classes' effect, not the time it took. */
 const splashState = (page) =>
   splash(page).evaluate((element) => {
@@ -350,25 +354,25 @@ describe("the title bar", () => {
     const button = (name) => page.getByRole("banner").getByRole("button", { name });
 
     await button("Maximize").click();
-    assert.equal(await windowQuery(page, "is_maximized"), true);
+    await untilWindow(page, "is_maximized", true);
     await button("Maximize").click();
-    assert.equal(await windowQuery(page, "is_maximized"), false);
+    await untilWindow(page, "is_maximized", false);
 
     // A double-click on the bar, also on its text, toggles; on a button it does not.
     await page.getByText("v1.1.4").dblclick();
-    assert.equal(await windowQuery(page, "is_maximized"), true);
+    await untilWindow(page, "is_maximized", true);
     await page.getByRole("banner").dblclick({ position: { x: 720, y: 24 } });
-    assert.equal(await windowQuery(page, "is_maximized"), false);
+    await untilWindow(page, "is_maximized", false);
 
     await button("Minimize").dblclick();
-    assert.equal(await windowQuery(page, "is_minimized"), true);
-    assert.equal(await windowQuery(page, "is_maximized"), false);
+    await untilWindow(page, "is_minimized", true);
+    await untilWindow(page, "is_maximized", false);
 
     // Two close requests from a double-click on Close: one confirmation, the window stays.
     await button("Close").dblclick();
     await exitDialog(page).getByText("Exit Zelvano?").waitFor();
     assert.equal(await exitDialog(page).count(), 1);
-    assert.equal(await windowQuery(page, "is_maximized"), false);
+    await untilWindow(page, "is_maximized", false);
   });
 });
 

@@ -200,8 +200,12 @@ for (const carrier of carriers) {
       const below = await overviewRow(Math.floor(54 / 2) + 3);
       const { width } = above;
       const opaque = above.opaque.map((on, x) => on || below.opaque[x]);
+      // The play head's line is no bar; a slow page may have paused it past the first tenth.
+      const head = Math.floor((await headShare()) * width);
       const share = (from, to) => {
-        const part = opaque.slice(Math.floor(from * width), Math.floor(to * width));
+        const part = opaque
+          .slice(Math.floor(from * width), Math.floor(to * width))
+          .filter((_, k) => Math.abs(Math.floor(from * width) + k - head) > 2);
         return part.filter(Boolean).length / part.length;
       };
       assert.equal(share(0.1, 0.48), 0, "silence draws no bars");
