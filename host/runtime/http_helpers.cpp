@@ -17,12 +17,12 @@ bool parse_number(std::string_view text, std::uint64_t& value) {
 
 }  // namespace
 
-std::optional<ByteRange> parse_range(std::string_view spec, std::uint64_t size) {
-  if (!spec.starts_with("bytes=") || size == 0) return std::nullopt;
-  spec.remove_prefix(6);
-  const auto dash = spec.find('-');
+std::optional<ByteRange> parse_range(std::string_view header, std::uint64_t size) {
+  if (!header.starts_with("bytes=") || size == 0) return std::nullopt;
+  header.remove_prefix(6);
+  const auto dash = header.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  std::string_view from = header.substr(0, dash), to = header.substr(dash + 1);
   ByteRange range;
   if (from.empty()) {  // the last N bytes
     std::uint64_t suffix = 0;

@@ -17,7 +17,7 @@ struct ByteRange {
 };
 
 /// One "bytes=" range against a file size; nullopt when it cannot be satisfied.
-std::optional<ByteRange> parse_range(std::string_view spec, std::uint64_t size);
+std::optional<ByteRange> parse_range(std::string_view header, std::uint64_t size);
 /// Decodes %XX escapes; nullopt when malformed.
 std::optional<std::string> percent_decode(const std::string& text);
 /// Headers every page response carries: no framing by other pages, no Referer to other sites.
