@@ -18,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using zelvano::testing::TempDir;
 
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using zelvano::testing::write_file;
 
 std::string read(const fs::path& path) {
   std::ostringstream text;
@@ -60,8 +57,8 @@ TEST(AtomicWrite, LeavesAReadOnlyTargetAsItWas) {
   fs::permissions(temp.path(), fs::perms::all);
   const fs::path locked = temp.path() / "locked.json";
   const fs::path open = temp.path() / "open.json";
-  write(locked, "old");
-  write(open, "old");
+  write_file(locked, "old");
+  write_file(open, "old");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(open, fs::perms::all);
 
@@ -87,8 +84,8 @@ TEST(AtomicWrite, StartUpRemovesOnlyTheTemporariesOfEndedWriters) {
                               "notes.zelvano-write-99999999-1",
                               ".zelvano-write-99999999",
                               "settings.json"};
-  for (const auto& name : stale) write(root / name, "partial");
-  for (const auto& name : kept) write(root / name, "keep");
+  for (const auto& name : stale) write_file(root / name, "partial");
+  for (const auto& name : kept) write_file(root / name, "keep");
 
   EXPECT_EQ(remove_stale_temporary_files(root), 2u);
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(root / name)) << name;
@@ -117,14 +114,14 @@ TEST(AtomicWrite, TakesNamesUpToTheSystemsLimitAndLeavesNothingBeside) {
 TEST(WholeFileRead, RefusesAFileTooLargeBeforeReadingIt) {
   TempDir temp("zelvano-file-io");
   const fs::path huge = temp.path() / "huge.wav";
-  write(huge, "");
+  write_file(huge, "");
   fs::resize_file(huge, std::uint64_t{1} << 40);  // sparse: a terabyte that takes no space
   const auto result = read_whole_file(huge);
   ASSERT_EQ(result.index(), 1u);
   EXPECT_EQ(std::get<1>(result), "File too large (os error 27)");
 
   const fs::path limit = temp.path() / "limit.wav";
-  write(limit, "");
+  write_file(limit, "");
   fs::resize_file(limit, kMaxWholeFileRead + 1);
   EXPECT_EQ(read_whole_file(limit).index(), 1u) << "one byte past the limit is refused";
 }

@@ -17,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using zelvano::testing::TempDir;
 
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using zelvano::testing::write_file;
 
 /// Every file under `root` by its relative path, with its content.
 std::map<std::string, std::string> tree(const fs::path& root) {
@@ -36,10 +33,11 @@ std::map<std::string, std::string> tree(const fs::path& root) {
 
 /// A web view store as WebKit leaves it: a salt, a database with its journal, nested folders.
 void fill_storage(const fs::path& root) {
-  write(root / "data/storage/salt", "0123456789abcdef");
-  write(root / "data/storage/a1/b2/LocalStorage/localstorage.sqlite3", std::string(70000, 'd'));
-  write(root / "data/storage/a1/b2/LocalStorage/localstorage.sqlite3-wal", "journal");
-  write(root / "data/storage/a1/b2/origin", "zelvano://localhost");
+  write_file(root / "data/storage/salt", "0123456789abcdef");
+  write_file(root / "data/storage/a1/b2/LocalStorage/localstorage.sqlite3",
+             std::string(70000, 'd'));
+  write_file(root / "data/storage/a1/b2/LocalStorage/localstorage.sqlite3-wal", "journal");
+  write_file(root / "data/storage/a1/b2/origin", "zelvano://localhost");
 }
 
 struct Layout {
@@ -58,7 +56,7 @@ TEST(WebviewStorage, SitsBesideTheAppDataFolderNotInIt) {
 TEST(WebviewStorage, MovesEveryStoredFileOnceAndThenChangesNothing) {
   Layout layout;
   fill_storage(layout.legacy);
-  write(layout.app_data / "user_media/clip.wav", "clip");
+  write_file(layout.app_data / "user_media/clip.wav", "clip");
   const auto before = tree(layout.legacy);
 
   std::string warning;
@@ -70,7 +68,7 @@ TEST(WebviewStorage, MovesEveryStoredFileOnceAndThenChangesNothing) {
   EXPECT_EQ(tree(layout.app_data / "user_media").at("clip.wav"), "clip");
 
   // Started again, and again after the web view wrote more: the same folder, nothing moved.
-  write(layout.target / "data/storage/later", "later");
+  write_file(layout.target / "data/storage/later", "later");
   const auto settled = tree(layout.target);
   for (int start = 0; start < 2; ++start) {
     EXPECT_EQ(settle_webview_storage(layout.app_data, warning), layout.target);
@@ -110,7 +108,7 @@ TEST(WebviewStorage, KeepsTheOldFolderInUseWhenTheCopyFails) {
 TEST(WebviewStorage, ReplacesAMoveCutShortAndStartsFreshWithNothingToMove) {
   Layout layout;
   fill_storage(layout.legacy);
-  write(layout.target.string() + ".moving/data/storage/salt", "half");
+  write_file(layout.target.string() + ".moving/data/storage/salt", "half");
   const auto before = tree(layout.legacy);
   std::string warning;
   EXPECT_EQ(settle_webview_storage(layout.app_data, warning), layout.target);
