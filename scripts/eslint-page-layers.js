@@ -22,10 +22,9 @@ const viewFile = /(\.tsx|[\\/]use[A-Z][^\\/]*\.ts)$/;
 
 /**
  * Engine folders, views included, import none of these but their own: what two of them share
- * lives below them. Control drives the engines, so it may import them; they never import it.
+ * lives below them. Control drives the engines through what the app root hands it at start.
  */
 const enginesApart = new Set(["pads", "music", "scenes", "control"]);
-const mayDrive = new Set(["control"]);
 
 const viewRank = pageLayers.length;
 /** The root and its start-up: only ui/main.tsx, which is on this layer too, imports it. */
@@ -51,7 +50,7 @@ function layerOf(uiRoot, file) {
 /** Whether an import from one folder to another crosses between engines. */
 function crossesEngines(fromFolder, targetFolder) {
   if (fromFolder === targetFolder || !enginesApart.has(fromFolder)) return false;
-  return enginesApart.has(targetFolder) && !mayDrive.has(fromFolder);
+  return enginesApart.has(targetFolder);
 }
 
 const isFile = (file) => existsSync(file) && statSync(file).isFile();

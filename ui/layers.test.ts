@@ -50,7 +50,12 @@ describe("page layer lint", () => {
     ["ui/scenes/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', true],
     ["ui/scenes/probe.ts", 'import { runAction } from "../control/actions";', true],
     ["ui/music/probe.ts", 'import { sfxEngine } from "../audio/sfxEngine";', false],
-    ["ui/control/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', false],
+    // Control drives the engines it is handed at start; it imports none of them.
+    ["ui/control/probe.ts", 'import { triggerPad } from "../pads/padTrigger";', true],
+    ["ui/control/probe.ts", 'import { musicPlayer } from "../music";', true],
+    ["ui/control/useProbe.ts", 'export const load = () => import("../scenes/sceneLoad");', true],
+    ["ui/control/probe.ts", 'import { sfxEngine } from "../audio/sfxEngine";', false],
+    ["ui/app/probe.ts", 'import { loadSceneOntoBoard } from "../scenes/sceneLoad";', false],
   ])("%s: %s fails: %s", async (filePath, code, fails) => {
     const problems = await layerProblems(filePath, `${code}\nexport {};\n`);
     expect(problems.length > 0).toBe(fails);

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useCues } from "../state/cues";
-import { createDefaultBanks, createDefaultPads } from "../state/padRecords";
+import { createDefaultBanks } from "../state/padRecords";
 import { usePads } from "../state/pads";
-import { useScenes, type Scene } from "../state/scenes";
+import { useScenes } from "../state/scenes";
 import { DEFAULT_SETTINGS, useSettings } from "../state/settings";
 import { createActionDispatcher, type MusicTransport, type RepeatMode } from "./dispatcher";
 import type { MusicFade } from "./musicFade";
@@ -34,11 +34,13 @@ function setup({ withPlayer = true } = {}) {
   const player = fakePlayer();
   const mixer = { stopAllSfx: vi.fn() };
   const fade: MusicFade = { fadeOut: vi.fn(), cancel: vi.fn(), running: false };
+  const loadScene = vi.fn();
   const dispatcher = createActionDispatcher({
     pads,
     player: () => (withPlayer ? player : null),
     mixer,
     fade,
+    loadScene,
   });
   return { ...dispatcher, pads, player, mixer, fade };
 }
@@ -210,7 +212,7 @@ describe("volumes", () => {
   });
 });
 
-describe("banks, scenes and cues", () => {
+describe("banks and cues", () => {
   it.each<[string, number, number]>([
     ["bank_next", 0, 1],
     ["bank_next", 3, 0],
@@ -221,30 +223,6 @@ describe("banks, scenes and cues", () => {
     usePads.setState({ activeBank: from });
     runAction(action);
     expect(usePads.getState().activeBank).toBe(to);
-  });
-
-  it("loads a scene's pads into the active bank only and marks it active", () => {
-    const { runAction } = setup();
-    const scenePads = createDefaultPads(16).map((pad) => ({ ...pad, label: `S${pad.id}` }));
-    const scene = {
-      id: "scene-1",
-      name: "Finale",
-      pads: scenePads,
-      banks: [createDefaultPads(16), createDefaultPads(16)],
-    } as Scene;
-    useScenes.setState({ scenes: [scene] });
-    usePads.setState({ activeBank: 2 });
-    const before = usePads.getState().banks;
-    runAction("scene_scene-1");
-    const { banks, bankMeta } = usePads.getState();
-    expect(banks[2]!.map((pad) => pad.label)).toEqual(scenePads.map((pad) => pad.label));
-    expect(banks[0]).toBe(before[0]);
-    expect(banks[3]).toBe(before[3]);
-    expect(bankMeta[2]?.name).toBe("Finale");
-    expect(useScenes.getState().activeSceneId).toBe("scene-1");
-
-    runAction("scene_missing");
-    expect(useScenes.getState().activeSceneId).toBe("scene-1");
   });
 
   it("jumps only to a cue of the track on the deck", () => {

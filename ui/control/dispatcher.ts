@@ -4,8 +4,7 @@
 import type { Cue } from "../state/cues";
 import { useCues } from "../state/cues";
 import { usePads } from "../state/pads";
-import { loadSceneOntoBoard } from "../scenes/sceneLoad";
-import { useScenes } from "../state/scenes";
+import { useScenes, type Scene } from "../state/scenes";
 import { useSettings } from "../state/settings";
 import {
   CUE_ACTION_PREFIX,
@@ -47,12 +46,16 @@ export interface MixerControls {
   stopAllSfx(fade?: number): void;
 }
 
+/** The load of a saved scene onto the board: its pads into `bank`, or every bank it has. */
+export type SceneLoader = (scene: Scene, bank: number, layout: "whole" | "pads") => void;
+
 export interface ControlTargets {
   pads: PadTriggers;
   /** The music player, or null while the page has none. */
   player: () => MusicTransport | null;
   mixer: MixerControls;
   fade: MusicFade;
+  loadScene: SceneLoader;
 }
 
 export interface ActionDispatcher {
@@ -92,12 +95,6 @@ function switchBank(offset: 1 | -1): void {
   setActiveBank((activeBank + offset + banks.length) % banks.length);
 }
 
-/** A scene action loads the scene's pads into the active bank only, whatever else it holds. */
-function loadScene(sceneId: string): void {
-  const scene = useScenes.getState().scenes.find((candidate) => candidate.id === sceneId);
-  if (scene) loadSceneOntoBoard(scene, usePads.getState().activeBank, "pads");
-}
-
 /** A cue of the track on the deck; a cue of another track would seek into the wrong song. */
 function loadedTrackCue(cueId: string): Cue | undefined {
   const { currentTrackId, cuesByTrack } = useCues.getState();
@@ -107,6 +104,12 @@ function loadedTrackCue(cueId: string): Cue | undefined {
 
 export function createActionDispatcher(targets: ControlTargets): ActionDispatcher {
   const { pads, mixer, fade } = targets;
+
+  /** A scene action loads the scene's pads into the active bank only, whatever else it holds. */
+  function loadScene(sceneId: string): void {
+    const scene = useScenes.getState().scenes.find((candidate) => candidate.id === sceneId);
+    if (scene) targets.loadScene(scene, usePads.getState().activeBank, "pads");
+  }
 
   // A press decodes in the background; a clip that fails there has its own fallback, and
   // nothing of it reaches the key or MIDI handler that pressed.
