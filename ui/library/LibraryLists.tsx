@@ -63,10 +63,13 @@ export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListPro
       </thead>
       <tbody className="block">
         {rows.padTop > 0 && <tr className="block" style={{ height: rows.padTop }} aria-hidden />}
-        {/* Keyed by place: a new search refills the drawn rows instead of making new ones. */}
+        {/*
+          Keyed by slot: a new search refills the drawn rows instead of making new ones, and a
+          scroll leaves the rows still in view untouched, refilling only those it uncovers.
+        */}
         {tracks.slice(rows.start, rows.end).map((track, offset) => (
           <TrackRow
-            key={rows.start + offset}
+            key={(rows.start + offset) % rows.slots}
             position={rows.start + offset + 1}
             track={track}
             selected={selectedIds.has(track.id)}
