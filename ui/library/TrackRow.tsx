@@ -73,8 +73,7 @@ export const TrackRow = memo(function TrackRow({
           >
             <Icons.Play size={12} />
           </button>
-          {/* A new picture element per track: a refilled row never shows the last one's cover. */}
-          <RowCover key={track.id} track={track} />
+          <RowCover track={track} />
           <span className="truncate font-medium text-slate-100" data-cell="title">
             {track.title}
           </span>
