@@ -31,6 +31,7 @@ export const TRACK_COLUMNS = [
 ];
 
 export interface TrackRowProps {
+  /** Counted from 1; the row stands at this place in the table's body. */
   position: number;
   track: Track;
   selected: boolean;
@@ -48,9 +49,10 @@ export const TrackRow = memo(function TrackRow({
       data-track-id={track.id}
       draggable
       aria-selected={selected}
-      style={{ height: TRACK_ROW_HEIGHT }}
+      aria-rowindex={position + 1}
+      style={{ height: TRACK_ROW_HEIGHT, top: (position - 1) * TRACK_ROW_HEIGHT }}
       className={cn(
-        "flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
+        "absolute inset-x-0 flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
         selected ? "bg-primary/10" : "hover:bg-white/[0.03]",
       )}
       onClick={(event) => handlers.onSelect(track, event)}

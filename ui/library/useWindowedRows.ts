@@ -31,9 +31,15 @@ export function rowWindow(
     return { start: 0, end: 0, padTop: 0, padBottom: 0, slots: 1 };
   }
   const top = Math.max(0, scrollTop - offsetTop);
-  const start = Math.max(0, Math.floor(top / rowHeight) - OVERSCAN_ROWS);
-  const end = Math.min(rowCount, Math.ceil((top + viewHeight) / rowHeight) + OVERSCAN_ROWS);
   const slots = Math.ceil(Math.max(0, viewHeight) / rowHeight) + 2 * OVERSCAN_ROWS + 1;
+  const first = Math.max(0, Math.floor(top / rowHeight) - OVERSCAN_ROWS);
+  // Below the top, always `slots` rows (when the list has them): a window that grew and shrank
+  // by one row as it moved would drop a row and make another instead of refilling one.
+  const end = Math.min(
+    rowCount,
+    first === 0 ? Math.ceil((top + viewHeight) / rowHeight) + OVERSCAN_ROWS : first + slots,
+  );
+  const start = first === 0 ? 0 : Math.max(0, end - slots);
   return { start, end, padTop: start * rowHeight, padBottom: (rowCount - end) * rowHeight, slots };
 }
 
