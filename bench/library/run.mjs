@@ -14,6 +14,9 @@
 //   same for a queue of as many entries as the library has tracks;
 // - the bytes written to local storage by a click on a library row (it changes no stored field);
 // - the page's storage capacity, measured, and the track count at which the library fills it.
+// Beside each keystroke and scroll, the page's main-thread CPU time from a Chromium trace (and
+// what it went to: script, style, layout, paint): the long tasks and times above are wall
+// times, which a loaded machine inflates with the time the page waits for a core.
 // Targets: host under 200 MB and page under 400 MB during the import, keystroke to list painted
 // under 16 ms at the median and 50 ms at the 95th percentile, no long task over 50 ms while
 // scrolling, no bytes written by a row click.

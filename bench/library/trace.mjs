@@ -57,7 +57,7 @@ function mainThreadWork(events) {
     const open = [];
     for (const event of onMain) {
       while (open.length > 0 && open.at(-1).end <= event.ts) open.pop();
-      const item = { ts: event.ts, end: event.ts + event.dur, name: event.name, kind: kindOf(event.name) };
+      const item = { ts: event.ts, end: event.ts + event.dur, kind: kindOf(event.name) };
       item.own = (event.tdur ?? 0) / 1000;
       if (open.length > 0) open.at(-1).own -= item.own;
       open.push(item);
