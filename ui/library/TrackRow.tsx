@@ -50,9 +50,13 @@ export const TrackRow = memo(function TrackRow({
       draggable
       aria-selected={selected}
       aria-rowindex={position + 1}
-      style={{ height: TRACK_ROW_HEIGHT, top: (position - 1) * TRACK_ROW_HEIGHT }}
+      // Placed by a transform: a refilled row moves to its new place without a layout.
+      style={{
+        height: TRACK_ROW_HEIGHT,
+        transform: `translateY(${(position - 1) * TRACK_ROW_HEIGHT}px)`,
+      }}
       className={cn(
-        "absolute inset-x-0 flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
+        "absolute inset-x-0 top-0 flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
         selected ? "bg-primary/10" : "hover:bg-white/[0.03]",
       )}
       onClick={(event) => handlers.onSelect(track, event)}
