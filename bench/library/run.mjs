@@ -14,6 +14,9 @@
 //   same for a queue of as many entries as the library has tracks;
 // - the bytes written to local storage by a click on a library row (it changes no stored field);
 // - the page's storage capacity, measured, and the track count at which the library fills it.
+// Beside each keystroke and scroll, the page's main-thread CPU time from a Chromium trace (and
+// what it went to: script, style, layout, paint): the long tasks and times above are wall
+// times, which a loaded machine inflates with the time the page waits for a core.
 // Targets: host under 200 MB and page under 400 MB during the import, keystroke to list painted
 // under 16 ms at the median and 50 ms at the 95th percentile, no long task over 50 ms while
 // scrolling, no bytes written by a row click.
@@ -35,6 +38,7 @@ import {
 } from "../../tests/helpers/host.mjs";
 import { servePageModule } from "../../tests/helpers/pageModule.mjs";
 import { libraryFixture } from "./fixture.mjs";
+import { kindsText, startTrace, tasksBetween } from "./trace.mjs";
 
 const albums = Number(process.env.ALBUMS ?? 1000);
 const tracksPerAlbum = Number(process.env.TRACKS ?? 10);
@@ -178,13 +182,25 @@ function scrollThrough({ selector, scrollStep }) {
   });
 }
 
-const printScroll = (name, scroll) =>
+/**
+ * Scrolls `selector` through under a trace and prints the long tasks the page saw (wall time,
+ * which a loaded machine inflates) beside the main thread's own CPU time from the trace.
+ */
+async function traceScroll(cdp, page, name, selector) {
+  const trace = await startTrace(cdp);
+  const scroll = await page.evaluate(scrollThrough, { selector, scrollStep });
+  const tasks = await trace.stop();
+  const all = tasksBetween(tasks, -Infinity, Infinity);
   console.log(
     `scrolling ${name}, ${scroll.height} px top to bottom, ${scrollStep} px a frame, in ` +
       `${scroll.frames} frames: ${scroll.longTasks.length} long tasks` +
       (scroll.longTasks.length ? `, longest ${Math.max(...scroll.longTasks).toFixed(0)} ms` : "") +
-      `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms)`,
+      `, worst frame ${scroll.worstFrame.toFixed(0)} ms (target: no long task over 50 ms); ` +
+      `main thread CPU ${all.cpu.toFixed(0)} ms in all, ${(all.cpu / scroll.frames).toFixed(1)} ` +
+      `ms a frame (${kindsText(all.kinds, scroll.frames)}), longest task ` +
+      `${all.longestCpu.toFixed(1)} ms of CPU`,
   );
+}
 
 try {
   const storage = returningOperator();
@@ -194,6 +210,7 @@ try {
     }
   }, storage);
   const page = context.pages()[0] ?? (await context.newPage());
+  const cdp = await context.newCDPSession(page);
   await page.goto(host.url);
   await openApp(page);
 
@@ -263,46 +280,65 @@ try {
   await page.waitForTimeout(300);
   const keystrokes = [];
   const keys = ["5", "8", "9", "0", "Backspace", "Backspace", "Backspace", "Backspace"];
-  for (const key of [...keys, ...keys, ...keys]) {
-    await page.evaluate(() => {
+  const typing = await startTrace(cdp);
+  for (const [n, key] of [...keys, ...keys, ...keys].entries()) {
+    await page.evaluate((n) => {
       window.__keystroke = null;
       const list = document.querySelector("[data-library-list]");
       const input = document.querySelector("input[placeholder^='Search tracks']");
       const onKey = () => {
         const pressed = performance.now();
+        performance.mark(`bench-key-${n}`);
         const observer = new MutationObserver(() => {
           observer.disconnect();
           // The frame that shows the change, then the paint it ends with.
           requestAnimationFrame(() =>
-            setTimeout(() => (window.__keystroke = performance.now() - pressed), 0),
+            setTimeout(() => {
+              performance.mark(`bench-painted-${n}`);
+              window.__keystroke = performance.now() - pressed;
+            }, 0),
           );
         });
         observer.observe(list, { childList: true, subtree: true, characterData: true });
       };
       input.addEventListener("keydown", onKey, { capture: true, once: true });
-    });
+    }, n);
     await page.keyboard.press(key);
     const handle = await page.waitForFunction(() => window.__keystroke, null, { polling: 5 });
     keystrokes.push(await handle.jsonValue());
     await page.waitForTimeout(100);
   }
-  const sorted = [...keystrokes].sort((a, b) => a - b);
-  const percentile = (share) =>
-    sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
+  const typed = await typing.stop();
+  const keystrokeWork = keystrokes.map((_, n) =>
+    tasksBetween(typed, typed.marks.get(`bench-key-${n}`), typed.marks.get(`bench-painted-${n}`)),
+  );
+  const keystrokeKinds = {};
+  for (const { kinds } of keystrokeWork) {
+    for (const [kind, ms] of Object.entries(kinds)) {
+      keystrokeKinds[kind] = (keystrokeKinds[kind] ?? 0) + ms;
+    }
+  }
+  const spread = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const percentile = (share) =>
+      sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
+    return (
+      `median ${percentile(0.5).toFixed(1)} ms, p95 ${percentile(0.95).toFixed(1)} ms, ` +
+      `max ${sorted.at(-1).toFixed(1)} ms`
+    );
+  };
   console.log(
-    `keystroke to list painted: median ${percentile(0.5).toFixed(1)} ms, p95 ` +
-      `${percentile(0.95).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms over ` +
-      `${sorted.length} keystrokes (target: median under 16 ms, p95 under 50 ms)`,
+    `keystroke to list painted: ${spread(keystrokes)} over ${keystrokes.length} keystrokes ` +
+      `(target: median under 16 ms, p95 under 50 ms); main thread CPU meanwhile: ` +
+      `${spread(keystrokeWork.map((work) => work.cpu))} (on average ` +
+      `${kindsText(keystrokeKinds, keystrokes.length)})`,
   );
   await search.fill("");
   await settled();
   await page.waitForTimeout(300);
 
   // ---- scrolling from top to bottom ----
-  printScroll(
-    "the library",
-    await page.evaluate(scrollThrough, { selector: "[data-library-list]", scrollStep }),
-  );
+  await traceScroll(cdp, page, "the library", "[data-library-list]");
 
   // ---- bytes written by a row click ----
   const written = await page.evaluate(async () => {
@@ -366,10 +402,7 @@ try {
   await page.reload();
   await openApp(page);
   await page.waitForSelector("[data-queue-content] [data-row-id]");
-  printScroll(
-    `a queue of ${total} entries`,
-    await page.evaluate(scrollThrough, { selector: "[data-queue-content]", scrollStep }),
-  );
+  await traceScroll(cdp, page, `a queue of ${total} entries`, "[data-queue-content]");
 } finally {
   await context.close();
   await importer.close();

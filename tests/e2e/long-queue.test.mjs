@@ -1,21 +1,21 @@
-// A long queue in the real page: the panel draws the rows in view, and every entry can still
-// be reached by scrolling.
+// A long queue and a long library in the real page: the lists draw the rows in view, every
+// entry can still be reached by scrolling, and a scroll draws only the rows it brings in.
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openHostPage, returningOperator } from "../helpers/host.mjs";
+import { countRendersOf } from "../helpers/reactRenders.mjs";
 
 const entries = 10_000;
+
+const stored = (state) => JSON.stringify({ state, version: 0 });
 
 describe("a queue of ten thousand entries", () => {
   it("draws only the rows in view, and shows the last one once scrolled to the end", async (t) => {
     const queue = Array.from({ length: entries }, (_, n) => `track-${n}`);
     const storage = {
       ...returningOperator(),
-      "zelvano-playlists-v2": JSON.stringify({
-        state: { queue, queueIndex: 0, panelMode: "queue" },
-        version: 0,
-      }),
+      "zelvano-playlists-v2": stored({ queue, queueIndex: 0, panelMode: "queue" }),
     };
     const { page } = await openHostPage(t, { storage });
     await page.getByRole("button", { name: "Music", exact: true }).click();
@@ -36,5 +36,80 @@ describe("a queue of ten thousand entries", () => {
       return box.getBoundingClientRect().bottom - row.bottom;
     });
     assert.ok(gap >= 0 && gap < 20, `${gap} px below the last row`);
+  });
+});
+
+describe("scrolling ten thousand tracks and a queue of them", () => {
+  it("draws again only the rows that a scroll brings into view", async (t) => {
+    const tracks = Array.from({ length: entries }, (_, n) => ({
+      id: `track-${n}`,
+      title: `Song ${n}`,
+      artist: `Artist ${n % 97}`,
+      album: `Album ${Math.floor(n / 10)}`,
+      durationSec: 120 + (n % 60),
+      url: `/music/song-${n}.wav`,
+      source: "imported",
+      addedAt: n,
+    }));
+    const storage = {
+      ...returningOperator(),
+      "zelvano-library-v2": stored({ tracks }),
+      "zelvano-playlists-v2": stored({
+        queue: tracks.map((track) => track.id),
+        queueIndex: 0,
+        panelMode: "queue",
+      }),
+    };
+    const { page, context } = await openHostPage(t, { storage });
+    // A queue row also carries its track's id: it counts as a queue row.
+    await countRendersOf(context, ["data-row-id", "data-track-id"]);
+    await page.reload();
+    await page.getByRole("button", { name: "Music", exact: true }).click();
+
+    /**
+     * Scrolls the list `scroller` down by `by` pixels a few times; after each step, once a
+     * row new to the list is drawn and two more frames have passed, gives how many rows came
+     * into view (told apart by `attribute`) and how many rows were drawn, new or again.
+     */
+    const scrollSteps = (scroller, attribute, by) =>
+      page.evaluate(
+        async ({ scroller, attribute, by }) => {
+          const box = document.querySelector(scroller);
+          const drawnIds = () =>
+            [...box.querySelectorAll(`[${attribute}]`)].map((row) => row.getAttribute(attribute));
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+          const steps = [];
+          for (let step = 0; step < 4; step++) {
+            const before = new Set(drawnIds());
+            const renders = window.__renders[attribute];
+            const log = window.__renders.drawn.length;
+            box.scrollTop += by;
+            while (drawnIds().every((id) => before.has(id))) await frame();
+            await frame();
+            await frame();
+            const entered = drawnIds().filter((id) => !before.has(id)).length;
+            steps.push({
+              entered,
+              drawn: window.__renders[attribute] - renders,
+              which: window.__renders.drawn.slice(log).join(" "),
+            });
+          }
+          return steps;
+        },
+        { scroller, attribute, by },
+      );
+
+    await page.locator("[data-queue-content] [data-row-id]").first().waitFor();
+    await page.locator("tbody tr[data-track-id]").first().waitFor();
+    // Ten queue rows (52 px and a 4 px gap each), then twelve library rows (40 px each).
+    for (const steps of [
+      await scrollSteps("[data-queue-content]", "data-row-id", 10 * 56),
+      await scrollSteps("[data-library-list]", "data-track-id", 12 * 40),
+    ]) {
+      for (const { entered, drawn, which } of steps) {
+        assert.ok(entered >= 10, `${entered} rows came into view`);
+        assert.equal(drawn, entered, `${drawn} rows drawn for ${entered} new ones: ${which}`);
+      }
+    }
   });
 });

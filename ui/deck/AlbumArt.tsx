@@ -8,6 +8,7 @@ import { loadableUrl } from "../runtime/assetUrl";
 import { Icons } from "../kit/icons";
 import { useLibrary } from "../state/library";
 import { ART_GRADIENTS, artBlobs, artPresetIndex } from "./albumArtPresets";
+import { trackIndex } from "../library/trackIndex";
 
 function drawPlaceholder(canvas: HTMLCanvasElement, size: number, preset: number): void {
   const ctx = fitCanvas(canvas, { width: size, height: size })?.ctx;
@@ -65,7 +66,7 @@ export function AlbumArt({
   const id = track?.id ?? null;
   const preset = artPresetIndex(id);
   const cover = useLibrary((state) =>
-    id ? state.tracks.find((candidate) => candidate.id === id)?.coverArt : undefined,
+    id ? trackIndex(state.tracks).get(id)?.coverArt : undefined,
   );
 
   useEffect(() => {

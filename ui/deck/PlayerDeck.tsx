@@ -18,6 +18,7 @@ import { OverviewWaveform } from "./OverviewWaveform";
 import { StripDivider } from "./StripButton";
 import { TransportButtons } from "./TransportButtons";
 import { ZoomWaveform } from "./ZoomWaveform";
+import { trackIndex } from "../library/trackIndex";
 
 /** The duration to show: the player's, else the track's own, else 0. */
 function useShownDuration(): number {
@@ -27,7 +28,7 @@ function useShownDuration(): number {
 /** The track's label, else the active playlist's name, else the album. */
 function useSubtitle(trackId: string | null, album: string): string {
   const label = useLibrary((state) =>
-    trackId === null ? undefined : state.tracks.find((track) => track.id === trackId)?.label,
+    trackId === null ? undefined : trackIndex(state.tracks).get(trackId)?.label,
   );
   const playlistName = usePlaylists(
     (state) => state.playlists.find((playlist) => playlist.id === state.activePlaylistId)?.name,
@@ -38,7 +39,7 @@ function useSubtitle(trackId: string | null, album: string): string {
 /** The loaded track's tempo; the library's once the background detection has found one. */
 function useShownTempo(trackId: string | null, loadedBpm: number | undefined): number {
   const libraryBpm = useLibrary((state) =>
-    trackId === null ? undefined : state.tracks.find((track) => track.id === trackId)?.bpm,
+    trackId === null ? undefined : trackIndex(state.tracks).get(trackId)?.bpm,
   );
   return loadedBpm || libraryBpm || 0;
 }

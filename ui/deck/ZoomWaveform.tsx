@@ -12,6 +12,7 @@ import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
 import { canvasStyle, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
 import { drawZoom } from "./waveformDraw";
+import { trackIndex } from "../library/trackIndex";
 
 const MIN_SIZE = { width: 100, height: 30 };
 
@@ -29,7 +30,9 @@ export function ZoomWaveform({
   const size = useBoxSize(box, { width: 800, height }, MIN_SIZE);
   const sceneRef = useWaveScene(trackId, zoomDuration);
   const { peaks, duration: ownDuration } = useTrackPeaks(trackId, buildZoomPeaks);
-  const bpm = useLibrary((state) => state.tracks.find((track) => track.id === trackId)?.bpm ?? 0);
+  const bpm = useLibrary((state) =>
+    trackId === null ? 0 : (trackIndex(state.tracks).get(trackId)?.bpm ?? 0),
+  );
   const ownDurationRef = useRef(0);
   const lastFrameTime = useRef(0);
   const drag = useRef({ lastX: 0, lastTimestamp: 0, currentTime: 0 });

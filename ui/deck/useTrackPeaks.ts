@@ -5,6 +5,7 @@
 import { useEffect, useState } from "react";
 import { loadTrackBufferForView, type WaveformPeaks } from "../music";
 import { useLibrary } from "../state/library";
+import { trackIndex } from "../library/trackIndex";
 
 export interface TrackPeaks {
   peaks: WaveformPeaks | null;
@@ -17,7 +18,7 @@ const EMPTY: TrackPeaks = { peaks: null, duration: 0 };
 /** Changes exactly when the series or its tempo might: id, URL, duration and tempo. */
 function loadKey(trackId: string | null): string {
   if (!trackId) return "";
-  const track = useLibrary.getState().tracks.find((candidate) => candidate.id === trackId);
+  const track = trackIndex(useLibrary.getState().tracks).get(trackId);
   return JSON.stringify([trackId, track?.url ?? null, track?.durationSec ?? 0, track?.bpm ?? 0]);
 }
 
@@ -33,7 +34,7 @@ export function useTrackPeaks(
   useEffect(() => {
     if (!trackId) return;
     let current = true;
-    const track = useLibrary.getState().tracks.find((candidate) => candidate.id === trackId);
+    const track = trackIndex(useLibrary.getState().tracks).get(trackId);
     loadTrackBufferForView(trackId, track)
       .then((buffer) => {
         if (!current) return;

@@ -45,15 +45,24 @@ interface ListProps {
 const headings = ["#", "Title", "Artist", "BPM", "Time", "Source"];
 
 /**
- * The table's rows are fixed-height flex boxes that contain their own layout and paint, so a
- * row drawn or dropped while scrolling lays out that row alone, not the whole table again.
+ * The table's rows are fixed-height flex boxes that contain their own layout and paint, each
+ * placed at its position's height in a body as tall as all rows. A drawn row keeps its slot
+ * (`position % slots`) and its place in the document: a scroll refills the slots of the rows
+ * it uncovers, in place, and a new search refills them all, so rows are neither made nor moved
+ * (a moved element is styled and laid out again from scratch).
  */
 export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListProps) {
   const rows = useWindowedRows(scrollBox, tracks.length, TRACK_ROW_HEIGHT);
+  const drawn: number[] = [];
+  for (let position = rows.start; position < rows.end; position++) drawn.push(position);
+  drawn.sort((a, b) => (a % rows.slots) - (b % rows.slots));
   return (
-    <table className="block w-full">
+    <table className="block w-full" aria-rowcount={tracks.length + 1}>
       <thead className="sticky top-0 z-10 block bg-bg-surface">
-        <tr className="flex h-8 items-center text-left text-[10px] font-semibold tracking-wider text-slate-500 uppercase">
+        <tr
+          className="flex h-8 items-center text-left text-[10px] font-semibold tracking-wider text-slate-500 uppercase"
+          aria-rowindex={1}
+        >
           {headings.map((heading, index) => (
             <th key={heading} className={cn("block", TRACK_COLUMNS[index])}>
               {heading}
@@ -61,21 +70,19 @@ export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListPro
           ))}
         </tr>
       </thead>
-      <tbody className="block">
-        {rows.padTop > 0 && <tr className="block" style={{ height: rows.padTop }} aria-hidden />}
-        {/* Keyed by place: a new search refills the drawn rows instead of making new ones. */}
-        {tracks.slice(rows.start, rows.end).map((track, offset) => (
-          <TrackRow
-            key={rows.start + offset}
-            position={rows.start + offset + 1}
-            track={track}
-            selected={selectedIds.has(track.id)}
-            handlers={handlers}
-          />
-        ))}
-        {rows.padBottom > 0 && (
-          <tr className="block" style={{ height: rows.padBottom }} aria-hidden />
-        )}
+      <tbody className="relative block" style={{ height: tracks.length * TRACK_ROW_HEIGHT }}>
+        {drawn.map((position) => {
+          const track = tracks[position]!;
+          return (
+            <TrackRow
+              key={position % rows.slots}
+              position={position + 1}
+              track={track}
+              selected={selectedIds.has(track.id)}
+              handlers={handlers}
+            />
+          );
+        })}
       </tbody>
     </table>
   );

@@ -1,6 +1,7 @@
 // One sortable row of the queue or of a playlist: number, play button, title and label line,
 // duration and remove. Pressing on the body and moving drags it; a click on the body plays it.
 
+import type { DraggableAttributes, DraggableSyntheticListeners } from "@dnd-kit/core";
 import { useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import { memo, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
@@ -103,34 +104,19 @@ function LabelField({ label, onDone }: { label: string; onDone: (text: string | 
 /** Every queue and playlist row is this high, so a long list draws only the rows in view. */
 export const QUEUE_ROW_HEIGHT = 52;
 
-export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
-  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
-    id: props.rowId,
-  });
+interface QueueRowContentsProps extends QueueRowProps {
+  /** What makes the body the row's drag handle. */
+  dragAttributes: DraggableAttributes;
+  dragListeners: DraggableSyntheticListeners;
+}
+
+const QueueRowContents = memo(function QueueRowContents(props: QueueRowContentsProps) {
   const [editing, setEditing] = useState(false);
-  const style: CSSProperties = {
-    height: QUEUE_ROW_HEIGHT,
-    transform: CSS.Transform.toString(transform),
-    transition,
-    opacity: isDragging ? 0.5 : 1,
-  };
   const { playing, actions } = props;
   const play = () => actions.onPlay(props.position - 1, props.rowId);
 
   return (
-    <div
-      ref={setNodeRef}
-      style={style}
-      data-row-id={props.rowId}
-      data-track-id={props.trackId}
-      data-playing={playing ? "true" : undefined}
-      className={cn(
-        "group relative flex items-center gap-2 rounded-md border px-2 py-1.5",
-        playing
-          ? "border-primary bg-gradient-to-r from-primary/25 to-primary/5"
-          : "border-transparent hover:bg-white/[0.04]",
-      )}
-    >
+    <>
       {playing && <span className="absolute inset-y-0 left-0 w-[3px] rounded-l-md bg-primary" />}
       <span className="w-7 shrink-0 text-right font-mono text-[11px] text-slate-500">
         {rowNumber(props.position)}
@@ -149,8 +135,8 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
       <div
         className="min-w-0 flex-1 cursor-pointer"
         data-row-body=""
-        {...attributes}
-        {...listeners}
+        {...props.dragAttributes}
+        {...props.dragListeners}
         onClick={play}
       >
         <div className="flex min-w-0 items-center gap-1.5">
@@ -202,6 +188,41 @@ export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
       >
         <Icons.X size={12} />
       </button>
+    </>
+  );
+});
+
+/**
+ * The sortable shell of a row: it follows the list's drag state, which every drawn row reads,
+ * while the row's contents redraw only when the row's own data changes.
+ */
+export const QueueRow = memo(function QueueRow(props: QueueRowProps) {
+  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
+    id: props.rowId,
+  });
+  const style: CSSProperties = {
+    height: QUEUE_ROW_HEIGHT,
+    transform: CSS.Transform.toString(transform),
+    transition,
+    opacity: isDragging ? 0.5 : 1,
+  };
+  const { playing } = props;
+
+  return (
+    <div
+      ref={setNodeRef}
+      style={style}
+      data-row-id={props.rowId}
+      data-track-id={props.trackId}
+      data-playing={playing ? "true" : undefined}
+      className={cn(
+        "group relative flex items-center gap-2 rounded-md border px-2 py-1.5",
+        playing
+          ? "border-primary bg-gradient-to-r from-primary/25 to-primary/5"
+          : "border-transparent hover:bg-white/[0.04]",
+      )}
+    >
+      <QueueRowContents {...props} dragAttributes={attributes} dragListeners={listeners} />
     </div>
   );
 });

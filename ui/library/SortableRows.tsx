@@ -10,13 +10,17 @@ import {
   type DragEndEvent,
 } from "@dnd-kit/core";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
-import { useMemo, useRef, type DragEvent, type ReactNode } from "react";
+import { useRef, type DragEvent, type ReactNode } from "react";
 import { readTrackIdsPayload, TRACK_IDS_TYPE } from "../music/trackDrag";
 import { QUEUE_ROW_HEIGHT } from "./QueueRow";
 import { useWindowedRows } from "./useWindowedRows";
 
-/** A row drag starts after this many pixels, so a plain click still plays. */
-const DRAG_START_DISTANCE = 4;
+/**
+ * A row drag starts after 4 pixels, so a plain click still plays. One object for good: a new
+ * one each render would give the drag context new activators, and every drawn row would
+ * redraw on each scroll.
+ */
+const pointerOptions = { activationConstraint: { distance: 4 } };
 
 // The list's padding and the gap between rows, in pixels (p-2 and gap-1).
 const LIST_PADDING = 8;
@@ -40,9 +44,7 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
   const scrollBox = useRef<HTMLDivElement>(null);
   // A click that ends a row drag is no click on the row.
   const dragging = useRef(false);
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE } }),
-  );
+  const sensors = useSensors(useSensor(PointerSensor, pointerOptions));
   const shownRows = useWindowedRows(
     scrollBox,
     rowIds.length,
@@ -50,9 +52,7 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
     LIST_PADDING,
   );
 
-  // Only the drawn rows take part in a drag: no row asks for its place among thousands.
   const { start, end } = shownRows;
-  const drawnIds = useMemo(() => rowIds.slice(start, end), [rowIds, start, end]);
 
   const onDragEnd = ({ active, over }: DragEndEvent) => {
     setTimeout(() => (dragging.current = false), 0);
@@ -93,7 +93,11 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
           onDragCancel={() => setTimeout(() => (dragging.current = false), 0)}
           onDragEnd={onDragEnd}
         >
-          <SortableContext items={drawnIds} strategy={verticalListSortingStrategy}>
+          {/*
+            Every row's id, not the drawn ones': the sortable context then stays the same while
+            the list scrolls, and the drawn rows, which all read it, are not drawn again.
+          */}
+          <SortableContext items={rowIds} strategy={verticalListSortingStrategy}>
             <div
               className="flex flex-col gap-1"
               style={{ paddingTop: shownRows.padTop, paddingBottom: shownRows.padBottom }}

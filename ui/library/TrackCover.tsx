@@ -23,7 +23,15 @@ export function CoverPicture({ track, className }: { track: Track; className?: s
 /** The 28-pixel cover of a table row. */
 export function RowCover({ track }: { track: Track }) {
   if (track.coverArt) {
-    return <CoverPicture track={track} className="h-7 w-7 shrink-0 rounded object-cover" />;
+    // A new picture element per picture: a refilled row never shows the last one's cover,
+    // while a row without one keeps its gradient and note as they are.
+    return (
+      <CoverPicture
+        key={track.coverArt}
+        track={track}
+        className="h-7 w-7 shrink-0 rounded object-cover"
+      />
+    );
   }
   return (
     <div

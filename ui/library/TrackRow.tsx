@@ -31,6 +31,7 @@ export const TRACK_COLUMNS = [
 ];
 
 export interface TrackRowProps {
+  /** Counted from 1; the row stands at this place in the table's body. */
   position: number;
   track: Track;
   selected: boolean;
@@ -48,9 +49,14 @@ export const TrackRow = memo(function TrackRow({
       data-track-id={track.id}
       draggable
       aria-selected={selected}
-      style={{ height: TRACK_ROW_HEIGHT }}
+      aria-rowindex={position + 1}
+      // Placed by a transform: a refilled row moves to its new place without a layout.
+      style={{
+        height: TRACK_ROW_HEIGHT,
+        transform: `translateY(${(position - 1) * TRACK_ROW_HEIGHT}px)`,
+      }}
       className={cn(
-        "flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
+        "absolute inset-x-0 top-0 flex cursor-default items-center border-b border-border/40 text-sm [contain:strict]",
         selected ? "bg-primary/10" : "hover:bg-white/[0.03]",
       )}
       onClick={(event) => handlers.onSelect(track, event)}
@@ -73,8 +79,7 @@ export const TrackRow = memo(function TrackRow({
           >
             <Icons.Play size={12} />
           </button>
-          {/* A new picture element per track: a refilled row never shows the last one's cover. */}
-          <RowCover key={track.id} track={track} />
+          <RowCover track={track} />
           <span className="truncate font-medium text-slate-100" data-cell="title">
             {track.title}
           </span>

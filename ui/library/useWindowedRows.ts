@@ -10,6 +10,11 @@ export interface RowWindow {
   /** Space standing in for the rows above and below. */
   padTop: number;
   padBottom: number;
+  /**
+   * The most rows a window of this view height holds: `position % slots` names a drawn row's
+   * slot, which a row keeps while it stays in view and hands on to a row coming into view.
+   */
+  slots: number;
 }
 
 const OVERSCAN_ROWS = 8;
@@ -22,11 +27,20 @@ export function rowWindow(
   viewHeight: number,
   offsetTop = 0,
 ): RowWindow {
-  if (rowCount === 0 || rowHeight <= 0) return { start: 0, end: 0, padTop: 0, padBottom: 0 };
+  if (rowCount === 0 || rowHeight <= 0) {
+    return { start: 0, end: 0, padTop: 0, padBottom: 0, slots: 1 };
+  }
   const top = Math.max(0, scrollTop - offsetTop);
-  const start = Math.max(0, Math.floor(top / rowHeight) - OVERSCAN_ROWS);
-  const end = Math.min(rowCount, Math.ceil((top + viewHeight) / rowHeight) + OVERSCAN_ROWS);
-  return { start, end, padTop: start * rowHeight, padBottom: (rowCount - end) * rowHeight };
+  const slots = Math.ceil(Math.max(0, viewHeight) / rowHeight) + 2 * OVERSCAN_ROWS + 1;
+  const first = Math.max(0, Math.floor(top / rowHeight) - OVERSCAN_ROWS);
+  // Below the top, always `slots` rows (when the list has them): a window that grew and shrank
+  // by one row as it moved would drop a row and make another instead of refilling one.
+  const end = Math.min(
+    rowCount,
+    first === 0 ? Math.ceil((top + viewHeight) / rowHeight) + OVERSCAN_ROWS : first + slots,
+  );
+  const start = first === 0 ? 0 : Math.max(0, end - slots);
+  return { start, end, padTop: start * rowHeight, padBottom: (rowCount - end) * rowHeight, slots };
 }
 
 /** The window of rows of `box`, kept current on scroll and resize. */
