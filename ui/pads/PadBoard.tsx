@@ -14,6 +14,7 @@ import { useDialog } from "../kit/dialog";
 import { isAudioFile } from "../lib/helpers";
 import { Icons } from "../kit/icons";
 import { activeBankPads, usePads } from "../state/pads";
+import type { Bank } from "../state/padRecords";
 import { BankBar } from "./BankBar";
 import { clearBank, clearPad, loadedPadCount } from "./padBankActions";
 import { PadEditorWindow } from "./PadEditorWindow";
@@ -34,10 +35,8 @@ const SENSOR_OPTIONS = { activationConstraint: { distance: 8 } };
 export function PadBoard() {
   const activeBank = usePads((state) => state.activeBank);
   const pads = usePads(activeBankPads);
-  const selectedPad = usePads((state) => state.selectedPad);
   const selectPad = usePads((state) => state.selectPad);
   const reorderBank = usePads((state) => state.reorderBank);
-  const activePads = useActivePads(activeBank);
   const [editorSlot, setEditorSlot] = useState<number | null>(null);
   const [loadTarget, setLoadTarget] = useState<number | null>(null);
   const [keyLearnTarget, setKeyLearnTarget] = useState<string | null>(null);
@@ -135,7 +134,10 @@ export function PadBoard() {
         <div className="flex items-center gap-2">
           <Button
             size="sm"
-            onClick={() => setEditorSlot(editorSlot === selectedPad ? null : selectedPad)}
+            onClick={() => {
+              const { selectedPad } = usePads.getState();
+              setEditorSlot(editorSlot === selectedPad ? null : selectedPad);
+            }}
           >
             <Icons.Edit size={12} />
             Edit
@@ -170,24 +172,7 @@ export function PadBoard() {
       >
         <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
           <SortableContext items={sortableIds} strategy={rectSortingStrategy}>
-            <div className="grid min-h-0 flex-1 grid-cols-4 grid-rows-4 gap-3">
-              {pads.map((pad, slot) => (
-                <SortablePad
-                  key={pad.id}
-                  index={slot}
-                  bankIndex={activeBank}
-                  padId={pad.id}
-                  color={pad.color}
-                  label={pad.label}
-                  source={pad.source}
-                  mode={pad.mode}
-                  settings={pad.settings}
-                  selected={selectedPad === slot}
-                  active={activePads.has(pad.id)}
-                  actions={slotActions}
-                />
-              ))}
-            </div>
+            <PadGrid pads={pads} bankIndex={activeBank} actions={slotActions} />
           </SortableContext>
         </DndContext>
         <BankBar />
@@ -205,6 +190,44 @@ export function PadBoard() {
           onClose={() => setEditorSlot(null)}
         />
       )}
+    </div>
+  );
+}
+
+/**
+ * The sixteen cells. The selected and the sounding pads, which every press changes, are read
+ * here, inside the drag context, so a press renders the grid and the cells that change, not
+ * the whole board and its drag context.
+ */
+function PadGrid({
+  pads,
+  bankIndex,
+  actions,
+}: {
+  pads: Bank;
+  bankIndex: number;
+  actions: PadSlotActions;
+}) {
+  const selectedPad = usePads((state) => state.selectedPad);
+  const activePads = useActivePads(bankIndex);
+  return (
+    <div className="grid min-h-0 flex-1 grid-cols-4 grid-rows-4 gap-3">
+      {pads.map((pad, slot) => (
+        <SortablePad
+          key={pad.id}
+          index={slot}
+          bankIndex={bankIndex}
+          padId={pad.id}
+          color={pad.color}
+          label={pad.label}
+          source={pad.source}
+          mode={pad.mode}
+          settings={pad.settings}
+          selected={selectedPad === slot}
+          active={activePads.has(pad.id)}
+          actions={actions}
+        />
+      ))}
     </div>
   );
 }

@@ -50,11 +50,22 @@ export class ProgressCanvas {
     this.ratio = window.devicePixelRatio || 1;
     this.width = width;
     this.height = height;
-    // Setting the size clears the canvas.
-    this.canvas.width = Math.round(width * this.ratio);
-    this.canvas.height = Math.round(height * this.ratio);
+    const deviceWidth = Math.round(width * this.ratio);
+    const deviceHeight = Math.round(height * this.ratio);
+    // Setting the size clears the canvas and makes its surface anew: only for a new size.
+    if (this.canvas.width === deviceWidth && this.canvas.height === deviceHeight) return;
+    this.canvas.width = deviceWidth;
+    this.canvas.height = deviceHeight;
     this.drawn = null;
     this.draw(this.progress);
+  }
+
+  /** Shows nothing, as before the first reading. */
+  clear(): void {
+    this.progress = 0;
+    if (!this.drawn) return;
+    this.ctx?.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    this.drawn = null;
   }
 
   /** Shows `progress` (0..1); nothing is drawn when no pixel would change. */
