@@ -38,8 +38,24 @@ const nextFrames = () =>
     for (let i = 0; i < 2; i++) await new Promise((frame) => requestAnimationFrame(frame));
   });
 
+/** Slots holding a clip; its address is left empty, so nothing loads in the test. */
+const LOADED = [5, 9];
+
 beforeEach(() => {
-  usePads.getState().selectPad(0);
+  const state = usePads.getState();
+  for (const slot of LOADED) {
+    const pad = activeBankPads(state)[slot]!;
+    state.setPadSource(state.activeBank, pad.id, {
+      kind: "user",
+      name: `Clip ${slot}`,
+      dataUrl: "",
+      duration: 1,
+      size: "",
+      date: "",
+      badge: "",
+    });
+  }
+  state.selectPad(0);
 });
 afterEach(() => {
   cleanup();
@@ -47,7 +63,7 @@ afterEach(() => {
 });
 
 describe("a press on the pad board", () => {
-  it("draws again only the cells whose selection or sounding changed", async () => {
+  it("draws again only the cells whose selection or sounding changed, and makes no new surface", async () => {
     const levels = vi.spyOn(sfxEngine, "getSfxLevels").mockReturnValue(levelsOf([]));
     // As the engine does when a voice starts or ends.
     const sounding = (slots: number[]) => {
@@ -57,20 +73,29 @@ describe("a press on the pad board", () => {
     const { container } = render(<PadBoard />);
     await nextFrames();
     const cell = (slot: number) => container.querySelector(`[data-pad-slot="${slot}"]`)!;
+    const surfaces = () => LOADED.map((slot) => cell(slot).querySelector("canvas[data-progress]"));
+    const surfacesBefore = surfaces();
+    expect(surfacesBefore).not.toContain(null);
 
-    const steps: Array<{ change: () => Promise<void> | void; redrawn: number[] }> = [
-      { change: () => act(() => usePads.getState().selectPad(5)), redrawn: [0, 5] },
-      { change: () => sounding([5]), redrawn: [5] },
-      { change: () => sounding([5, 9]), redrawn: [9] },
-      { change: () => sounding([]), redrawn: [5, 9] },
+    const steps: Array<{
+      change: () => Promise<void> | void;
+      redrawn: number[];
+      lit: number[];
+    }> = [
+      { change: () => act(() => usePads.getState().selectPad(5)), redrawn: [0, 5], lit: [] },
+      { change: () => sounding([5]), redrawn: [5], lit: [5] },
+      { change: () => sounding([5, 9]), redrawn: [9], lit: [5, 9] },
+      { change: () => sounding([]), redrawn: [5, 9], lit: [] },
     ];
-    for (const { change, redrawn } of steps) {
+    for (const { change, redrawn, lit } of steps) {
       renderedSlots.length = 0;
       await change();
       await nextFrames();
       expect([...new Set(renderedSlots)].sort((a, b) => a - b)).toEqual(redrawn);
+      const shown = [...container.querySelectorAll('[data-active="true"]')];
+      expect(shown.map((face) => Number(face.getAttribute("data-pad-slot")))).toEqual(lit);
     }
-    expect(cell(5).getAttribute("data-active")).toBeNull();
+    expect(surfaces().every((surface, i) => surface === surfacesBefore[i])).toBe(true);
     expect(cell(5).className).toContain("pad-surface-selected");
   });
 });
