@@ -42,8 +42,10 @@ export class ProgressCanvas {
     this.observer.observe(canvas);
   }
 
+  /** Stops following the canvas's size and wipes it for the next user of the same canvas. */
   dispose(): void {
     this.observer.disconnect();
+    this.clear();
   }
 
   private resize(width: number, height: number): void {
