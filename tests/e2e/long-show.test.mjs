@@ -24,9 +24,9 @@ const MEASURED_PRESSES = 240;
  * What the readings may differ by. Chromium's script heap is read after a forced collection,
  * so it is near exact. The window's engine collects on no request, only when enough is
  * allocated: its resident memory is read after short-lived buffers have brought a collection
- * on, so the bound is on what the presses keep alive, not on their garbage (most of a MB a
- * press on the pads view) still waiting for a collection. It moves by tens of MB as its
- * allocator pleases.
+ * on, so the bound is on what the presses keep alive, not on their garbage (a few hundred KB
+ * a press on the pads view) still waiting for a collection. It moves by tens of MB as its
+ * allocator pleases, and holds what is left of those buffers (over a GB at times).
  */
 const allowedGrowth = { serve: 16 * MB, window: 100 * MB };
 /** Short-lived buffers that make the window's engine collect. */

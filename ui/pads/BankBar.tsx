@@ -1,4 +1,4 @@
-import { useRef, useState, type KeyboardEvent } from "react";
+import { memo, useRef, useState, type KeyboardEvent } from "react";
 import { confirmDanger } from "../kit/confirmDanger";
 import { DropdownMenu, MenuItem } from "../kit/controls";
 import { cn } from "../lib/helpers";
@@ -29,8 +29,8 @@ function requestBankRemoval(bank: number): void {
   });
 }
 
-/** The row of banks under the grid: select, rename, delete and add banks. */
-export function BankBar() {
+/** The row of banks under the grid: select, rename, delete and add banks. Not redrawn by presses. */
+export const BankBar = memo(function BankBar() {
   const banks = usePads((state) => state.banks);
   const bankMeta = usePads((state) => state.bankMeta);
   const activeBank = usePads((state) => state.activeBank);
@@ -119,7 +119,7 @@ export function BankBar() {
       </button>
     </div>
   );
-}
+});
 
 function CornerButton({
   label,

@@ -7,41 +7,41 @@ import {
   type DragEndEvent,
 } from "@dnd-kit/core";
 import { rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
-import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Button } from "../kit/controls";
 import { confirmDanger } from "../kit/confirmDanger";
 import { useDialog } from "../kit/dialog";
 import { isAudioFile } from "../lib/helpers";
 import { Icons } from "../kit/icons";
 import { activeBankPads, usePads } from "../state/pads";
+import type { Bank } from "../state/padRecords";
 import { BankBar } from "./BankBar";
 import { clearBank, clearPad, loadedPadCount } from "./padBankActions";
 import { PadEditorWindow } from "./PadEditorWindow";
 import { assignFilesToPads } from "./padFiles";
 import { releasePad, triggerPad } from "./padTrigger";
 import { sfxEngine } from "../audio/sfxEngine";
-import { SortablePad, sortableId } from "./SortablePad";
+import { type PadSlotActions, SortablePad, sortableId } from "./SortablePad";
 import { useActivePads } from "./useActivePads";
 import { useKeyLearn } from "./useKeyLearn";
 
-/** A reorder starts only after the pointer has moved this far with the grip held. */
-const DRAG_START_DISTANCE = 8;
+/**
+ * A reorder starts only after the pointer has moved this far with the grip held. One object:
+ * new options would give the drag context new sensors, and every cell would render again.
+ */
+const SENSOR_OPTIONS = { activationConstraint: { distance: 8 } };
 
 /** The pads view: the active bank's sixteen pads, its bank bar and the pad editor. */
 export function PadBoard() {
   const activeBank = usePads((state) => state.activeBank);
   const pads = usePads(activeBankPads);
-  const selectedPad = usePads((state) => state.selectedPad);
   const selectPad = usePads((state) => state.selectPad);
   const reorderBank = usePads((state) => state.reorderBank);
-  const activePads = useActivePads(activeBank);
   const [editorSlot, setEditorSlot] = useState<number | null>(null);
   const [loadTarget, setLoadTarget] = useState<number | null>(null);
   const [keyLearnTarget, setKeyLearnTarget] = useState<string | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE } }),
-  );
+  const sensors = useSensors(useSensor(PointerSensor, SENSOR_OPTIONS));
 
   const endKeyLearn = useCallback(() => setKeyLearnTarget(null), []);
   useKeyLearn(keyLearnTarget, endKeyLearn);
@@ -49,18 +49,45 @@ export function PadBoard() {
   // Leaving the pads view silences every pad.
   useEffect(() => () => sfxEngine.stopAllSfx(), []);
 
-  const assign = async (files: File[], slot?: number) => {
-    const first = slot ?? loadTarget ?? undefined;
-    const result = await assignFilesToPads(files, first, (assigned) => {
-      selectPad(assigned);
-      setEditorSlot(assigned);
-    });
-    if (result.failed.length > 0) reportNotCopied(result.failed);
-    if (result.unplayable.length > 0) reportUnplayable(result.unplayable);
-    if (result.slots.length === 0 && result.unassigned === 0) return;
-    setLoadTarget(null);
-    if (result.unassigned > 0) reportUnassigned(result.unassigned);
-  };
+  const assignFrom = useCallback(
+    async (files: File[], first: number | undefined) => {
+      const result = await assignFilesToPads(files, first, (assigned) => {
+        selectPad(assigned);
+        setEditorSlot(assigned);
+      });
+      if (result.failed.length > 0) reportNotCopied(result.failed);
+      if (result.unplayable.length > 0) reportUnplayable(result.unplayable);
+      if (result.slots.length === 0 && result.unassigned === 0) return;
+      setLoadTarget(null);
+      if (result.unassigned > 0) reportUnassigned(result.unassigned);
+    },
+    [selectPad],
+  );
+  const assign = (files: File[]) => assignFrom(files, loadTarget ?? undefined);
+
+  // One object for the board's life: a press, which changes the selected and the sounding
+  // pads, re-renders only the cells whose face changes, not all sixteen.
+  const slotActions = useMemo<PadSlotActions>(
+    () => ({
+      select: (slot) => {
+        selectPad(slot);
+        setEditorSlot((open) => (open !== null && open !== slot ? slot : open));
+      },
+      edit: (slot) => {
+        selectPad(slot);
+        setEditorSlot((open) => (open === slot ? null : slot));
+      },
+      down: (slot) => void triggerPad(slot),
+      up: (slot) => releasePad(slot),
+      dropFiles: (slot, files) => void assignFrom(files, slot),
+      clear: (slot) => {
+        clearPad(slot);
+        setEditorSlot((open) => (open === slot ? null : open));
+      },
+    }),
+    [selectPad, assignFrom],
+  );
+  const sortableIds = useMemo(() => pads.map((pad) => sortableId(pad.id)), [pads]);
 
   const onGridDragOver = (event: DragEvent) => {
     if (!event.dataTransfer.types.includes("Files")) return;
@@ -107,7 +134,10 @@ export function PadBoard() {
         <div className="flex items-center gap-2">
           <Button
             size="sm"
-            onClick={() => setEditorSlot(editorSlot === selectedPad ? null : selectedPad)}
+            onClick={() => {
+              const { selectedPad } = usePads.getState();
+              setEditorSlot(editorSlot === selectedPad ? null : selectedPad);
+            }}
           >
             <Icons.Edit size={12} />
             Edit
@@ -141,42 +171,8 @@ export function PadBoard() {
         onDrop={onGridDrop}
       >
         <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-          <SortableContext
-            items={pads.map((pad) => sortableId(pad.id))}
-            strategy={rectSortingStrategy}
-          >
-            <div className="grid min-h-0 flex-1 grid-cols-4 grid-rows-4 gap-3">
-              {pads.map((pad, slot) => (
-                <SortablePad
-                  key={pad.id}
-                  index={slot}
-                  bankIndex={activeBank}
-                  padId={pad.id}
-                  color={pad.color}
-                  label={pad.label}
-                  source={pad.source}
-                  mode={pad.mode}
-                  settings={pad.settings}
-                  selected={selectedPad === slot}
-                  active={activePads.has(pad.id)}
-                  onSelect={() => {
-                    selectPad(slot);
-                    if (editorSlot !== null && editorSlot !== slot) setEditorSlot(slot);
-                  }}
-                  onEdit={() => {
-                    selectPad(slot);
-                    setEditorSlot(editorSlot === slot ? null : slot);
-                  }}
-                  onDown={() => void triggerPad(slot)}
-                  onUp={() => releasePad(slot)}
-                  onDropFiles={(files) => void assign(files, slot)}
-                  onClear={() => {
-                    clearPad(slot);
-                    if (editorSlot === slot) setEditorSlot(null);
-                  }}
-                />
-              ))}
-            </div>
+          <SortableContext items={sortableIds} strategy={rectSortingStrategy}>
+            <PadGrid pads={pads} bankIndex={activeBank} actions={slotActions} />
           </SortableContext>
         </DndContext>
         <BankBar />
@@ -194,6 +190,44 @@ export function PadBoard() {
           onClose={() => setEditorSlot(null)}
         />
       )}
+    </div>
+  );
+}
+
+/**
+ * The sixteen cells. The selected and the sounding pads, which every press changes, are read
+ * here, inside the drag context, so a press renders the grid and the cells that change, not
+ * the whole board and its drag context.
+ */
+function PadGrid({
+  pads,
+  bankIndex,
+  actions,
+}: {
+  pads: Bank;
+  bankIndex: number;
+  actions: PadSlotActions;
+}) {
+  const selectedPad = usePads((state) => state.selectedPad);
+  const activePads = useActivePads(bankIndex);
+  return (
+    <div className="grid min-h-0 flex-1 grid-cols-4 grid-rows-4 gap-3">
+      {pads.map((pad, slot) => (
+        <SortablePad
+          key={pad.id}
+          index={slot}
+          bankIndex={bankIndex}
+          padId={pad.id}
+          color={pad.color}
+          label={pad.label}
+          source={pad.source}
+          mode={pad.mode}
+          settings={pad.settings}
+          selected={selectedPad === slot}
+          active={activePads.has(pad.id)}
+          actions={actions}
+        />
+      ))}
     </div>
   );
 }

@@ -171,7 +171,13 @@ export function PadCell({
           <Marquee className="text-center text-xs font-semibold text-slate-100">{label}</Marquee>
         </div>
       )}
-      {active && <PadMeter voiceKey={padKey(bankIndex, padId)} showPlayhead={peaks !== null} />}
+      {(active || !isEmpty) && (
+        <PadMeter
+          voiceKey={padKey(bankIndex, padId)}
+          active={active}
+          showPlayhead={peaks !== null}
+        />
+      )}
       {dragHandleProps && (
         <div className="absolute right-1.5 bottom-1.5 z-10 opacity-0 group-hover:opacity-100">
           <Tooltip label="Drag to reorder pad">

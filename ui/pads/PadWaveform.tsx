@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "react";
 import { useSettings } from "../state/settings";
 import { fitCanvas } from "../lib/canvasFit";
+import { cn } from "../lib/helpers";
 import { safePadColor } from "./padColor";
 import type { PadPeaks } from "./padPeaks";
 import { cellColumns, cellRegion } from "./padWaveformMath";
@@ -18,7 +19,11 @@ export interface PadWaveformProps {
 
 const WEDGE_OPACITY = 0.15;
 
-/** The mini waveform of a pad's played region with its fade wedges; redrawn on input changes. */
+/**
+ * The mini waveform of a pad's played region with its fade wedges, redrawn on input changes.
+ * Both looks, bright for a sounding pad and dim for a silent one, are drawn up front on two
+ * canvases: a press only swaps which one shows, drawing nothing.
+ */
 export function PadWaveform({
   peaksData,
   color,
@@ -28,15 +33,17 @@ export function PadWaveform({
   fadeIn = 0,
   fadeOut = 0,
 }: PadWaveformProps) {
-  const canvas = useRef<HTMLCanvasElement>(null);
+  const dim = useRef<HTMLCanvasElement>(null);
+  const bright = useRef<HTMLCanvasElement>(null);
   const style = useSettings((state) => state.waveformStyle);
 
   useEffect(() => {
-    const element = canvas.current;
-    if (!element) return;
+    const dimCanvas = dim.current;
+    const brightCanvas = bright.current;
+    if (!dimCanvas || !brightCanvas) return;
     const padColor = safePadColor(color);
-    const draw = () => {
-      const fitted = fitCanvas(element);
+    const draw = (canvas: HTMLCanvasElement, lit: boolean) => {
+      const fitted = fitCanvas(canvas);
       if (!fitted) return;
       const { ctx, width: W, height: H } = fitted;
       const region = cellRegion(peaksData.duration, { startOffset, endOffset, fadeIn, fadeOut });
@@ -56,7 +63,7 @@ export function PadWaveform({
       ctx.globalAlpha = 1;
       const look = {
         style,
-        bright: active,
+        bright: lit,
         solidBright: padColor,
         solidDim: `${padColor}CC`,
         solidGlow: 4,
@@ -72,11 +79,28 @@ export function PadWaveform({
       }
       ctx.shadowBlur = 0;
     };
-    draw();
-    const observer = new ResizeObserver(draw);
-    observer.observe(element);
+    const drawBoth = () => {
+      draw(dimCanvas, false);
+      draw(brightCanvas, true);
+    };
+    drawBoth();
+    const observer = new ResizeObserver(drawBoth);
+    observer.observe(dimCanvas);
     return () => observer.disconnect();
-  }, [peaksData, color, active, startOffset, endOffset, fadeIn, fadeOut, style]);
+  }, [peaksData, color, startOffset, endOffset, fadeIn, fadeOut, style]);
 
-  return <canvas ref={canvas} className="block h-full w-full" />;
+  return (
+    <div className="relative h-full w-full">
+      <canvas
+        ref={dim}
+        data-waveform="dim"
+        className={cn("absolute inset-0 block h-full w-full", active && "invisible")}
+      />
+      <canvas
+        ref={bright}
+        data-waveform="bright"
+        className={cn("absolute inset-0 block h-full w-full", !active && "invisible")}
+      />
+    </div>
+  );
 }

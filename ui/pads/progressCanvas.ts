@@ -42,19 +42,32 @@ export class ProgressCanvas {
     this.observer.observe(canvas);
   }
 
+  /** Stops following the canvas's size and wipes it for the next user of the same canvas. */
   dispose(): void {
     this.observer.disconnect();
+    this.clear();
   }
 
   private resize(width: number, height: number): void {
     this.ratio = window.devicePixelRatio || 1;
     this.width = width;
     this.height = height;
-    // Setting the size clears the canvas.
-    this.canvas.width = Math.round(width * this.ratio);
-    this.canvas.height = Math.round(height * this.ratio);
+    const deviceWidth = Math.round(width * this.ratio);
+    const deviceHeight = Math.round(height * this.ratio);
+    // Setting the size clears the canvas and makes its surface anew: only for a new size.
+    if (this.canvas.width === deviceWidth && this.canvas.height === deviceHeight) return;
+    this.canvas.width = deviceWidth;
+    this.canvas.height = deviceHeight;
     this.drawn = null;
     this.draw(this.progress);
+  }
+
+  /** Shows nothing, as before the first reading. */
+  clear(): void {
+    this.progress = 0;
+    if (!this.drawn) return;
+    this.ctx?.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    this.drawn = null;
   }
 
   /** Shows `progress` (0..1); nothing is drawn when no pixel would change. */
