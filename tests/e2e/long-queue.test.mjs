@@ -39,32 +39,48 @@ describe("a queue of ten thousand entries", () => {
   });
 });
 
+const libraryTracks = () =>
+  Array.from({ length: entries }, (_, n) => ({
+    id: `track-${n}`,
+    title: `Song ${n}`,
+    artist: `Artist ${n % 97}`,
+    album: `Album ${Math.floor(n / 10)}`,
+    durationSec: 120 + (n % 60),
+    url: `/music/song-${n}.wav`,
+    source: "imported",
+    addedAt: n,
+  }));
+
+/** The page with ten thousand tracks in the library and in the queue, counting renders. */
+async function openLongLibrary(t) {
+  const tracks = libraryTracks();
+  const storage = {
+    ...returningOperator(),
+    "zelvano-library-v2": stored({ tracks }),
+    "zelvano-playlists-v2": stored({
+      queue: tracks.map((track) => track.id),
+      queueIndex: 0,
+      panelMode: "queue",
+    }),
+  };
+  const { page, context } = await openHostPage(t, { storage });
+  // A queue row also carries its track's id: it counts as a queue row.
+  await countRendersOf(context, [
+    "data-row-id",
+    "data-track-id",
+    "data-library-header",
+    "data-queue-content",
+  ]);
+  await page.reload();
+  await page.getByRole("button", { name: "Music", exact: true }).click();
+  await page.locator("[data-queue-content] [data-row-id]").first().waitFor();
+  await page.locator("tbody tr[data-track-id]").first().waitFor();
+  return page;
+}
+
 describe("scrolling ten thousand tracks and a queue of them", () => {
   it("draws again only the rows that a scroll brings into view", async (t) => {
-    const tracks = Array.from({ length: entries }, (_, n) => ({
-      id: `track-${n}`,
-      title: `Song ${n}`,
-      artist: `Artist ${n % 97}`,
-      album: `Album ${Math.floor(n / 10)}`,
-      durationSec: 120 + (n % 60),
-      url: `/music/song-${n}.wav`,
-      source: "imported",
-      addedAt: n,
-    }));
-    const storage = {
-      ...returningOperator(),
-      "zelvano-library-v2": stored({ tracks }),
-      "zelvano-playlists-v2": stored({
-        queue: tracks.map((track) => track.id),
-        queueIndex: 0,
-        panelMode: "queue",
-      }),
-    };
-    const { page, context } = await openHostPage(t, { storage });
-    // A queue row also carries its track's id: it counts as a queue row.
-    await countRendersOf(context, ["data-row-id", "data-track-id"]);
-    await page.reload();
-    await page.getByRole("button", { name: "Music", exact: true }).click();
+    const page = await openLongLibrary(t);
 
     /**
      * Scrolls the list `scroller` down by `by` pixels a few times; after each step, once a
@@ -99,8 +115,6 @@ describe("scrolling ten thousand tracks and a queue of them", () => {
         { scroller, attribute, by },
       );
 
-    await page.locator("[data-queue-content] [data-row-id]").first().waitFor();
-    await page.locator("tbody tr[data-track-id]").first().waitFor();
     // Ten queue rows (52 px and a 4 px gap each), then twelve library rows (40 px each).
     for (const steps of [
       await scrollSteps("[data-queue-content]", "data-row-id", 10 * 56),
@@ -110,6 +124,74 @@ describe("scrolling ten thousand tracks and a queue of them", () => {
         assert.ok(entered >= 10, `${entered} rows came into view`);
         assert.equal(drawn, entered, `${drawn} rows drawn for ${entered} new ones: ${which}`);
       }
+    }
+  });
+});
+
+describe("typing in the search over ten thousand tracks", () => {
+  it("redraws only the library rows whose track changed, never the header or the queue", async (t) => {
+    const page = await openLongLibrary(t);
+    const search = page.getByPlaceholder("Search tracks, artists, albums…");
+    await search.fill("Son");
+    await page.locator("tbody tr[data-track-id]").first().waitFor();
+
+    /**
+     * Presses `key` in the search field and, once the field shows `expected` and two frames
+     * have passed, gives the renders it caused by kind and how many drawn library rows now
+     * show another track (or came or went).
+     */
+    const press = async (key, expected) => {
+      const before = await page.evaluate(() => {
+        window.__shownBefore = new Map(
+          [...document.querySelectorAll("tbody tr[data-track-id]")].map((row) => [
+            row,
+            row.dataset.trackId,
+          ]),
+        );
+        return { ...window.__renders, drawn: window.__renders.drawn.length };
+      });
+      await search.press(key);
+      return page.evaluate(
+        async ({ before, expected }) => {
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+          const field = document.querySelector("input[placeholder^='Search tracks']");
+          while (field.value !== expected) await frame();
+          await frame();
+          await frame();
+          const rows = [...document.querySelectorAll("tbody tr[data-track-id]")];
+          const previous = window.__shownBefore;
+          const refilled =
+            rows.filter((row) => previous.get(row) !== row.dataset.trackId).length +
+            [...previous.keys()].filter((row) => !rows.includes(row)).length;
+          const renders = Object.fromEntries(
+            ["data-track-id", "data-library-header", "data-queue-content", "data-row-id"].map(
+              (name) => [name, window.__renders[name] - before[name]],
+            ),
+          );
+          return { renders, refilled, which: window.__renders.drawn.slice(before.drawn) };
+        },
+        { before, expected },
+      );
+    };
+
+    // Every title holds both texts, so the list stays as it is; then "Song 5" narrows it.
+    for (const [key, expected, changes] of [
+      ["g", "Song", false],
+      ["Space", "Song ", false],
+      ["5", "Song 5", true],
+    ]) {
+      const { renders, refilled, which } = await press(key, expected);
+      assert.equal(refilled > 0, changes, `${refilled} rows refilled after "${expected}"`);
+      assert.deepEqual(
+        renders,
+        {
+          "data-track-id": refilled,
+          "data-library-header": 0,
+          "data-queue-content": 0,
+          "data-row-id": 0,
+        },
+        `renders after "${expected}": ${which.join(" ")}`,
+      );
     }
   });
 });

@@ -3,6 +3,7 @@
 import { memo } from "react";
 import { Button, TextInput } from "../kit/controls";
 import { Icons } from "../kit/icons";
+import { useLibrarySearch } from "./useLibrarySearch";
 
 export type LibraryMode = "list" | "grid";
 
@@ -12,8 +13,6 @@ export interface LibraryHeaderProps {
   categories: string[];
   category: string;
   onCategory: (category: string) => void;
-  search: string;
-  onSearch: (text: string) => void;
   onFiles: () => void;
   onFolder: () => void;
 }
@@ -40,19 +39,33 @@ const CategoryChooser = memo(function CategoryChooser({
   );
 });
 
-export function LibraryHeader({
+// The field reads the search text itself: a keystroke redraws the field, not the header.
+function LibrarySearchField() {
+  const [search, setSearch] = useLibrarySearch();
+  return (
+    <TextInput
+      icon={<Icons.Search size={14} />}
+      placeholder="Search tracks, artists, albums…"
+      value={search}
+      onChange={(event) => setSearch(event.target.value)}
+    />
+  );
+}
+
+export const LibraryHeader = memo(function LibraryHeader({
   mode,
   onToggleMode,
   categories,
   category,
   onCategory,
-  search,
-  onSearch,
   onFiles,
   onFolder,
 }: LibraryHeaderProps) {
   return (
-    <div className="flex shrink-0 items-center gap-3 border-b border-border px-4 py-3">
+    <div
+      className="flex shrink-0 items-center gap-3 border-b border-border px-4 py-3"
+      data-library-header=""
+    >
       <div className="flex items-center gap-2 text-slate-200">
         <Icons.Music size={16} className="text-primary" />
         <span className="text-xs font-bold tracking-[0.2em] whitespace-nowrap uppercase">
@@ -61,12 +74,7 @@ export function LibraryHeader({
       </div>
       <div className="h-5 w-px bg-border" />
       <div className="w-72 shrink-0">
-        <TextInput
-          icon={<Icons.Search size={14} />}
-          placeholder="Search tracks, artists, albums…"
-          value={search}
-          onChange={(event) => onSearch(event.target.value)}
-        />
+        <LibrarySearchField />
       </div>
       <CategoryChooser categories={categories} category={category} onCategory={onCategory} />
       <div className="flex-1" />
@@ -84,4 +92,4 @@ export function LibraryHeader({
       </Button>
     </div>
   );
-}
+});

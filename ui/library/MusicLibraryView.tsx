@@ -32,7 +32,6 @@ import { SelectionBar } from "./SelectionBar";
 import { TrackMenu, type OpenTrackMenu, type TrackActions } from "./TrackMenu";
 import type { TrackItemHandlers } from "./TrackRow";
 import { useLibraryImports } from "./useLibraryImports";
-import { useLibrarySearch } from "./useLibrarySearch";
 
 const playTrack = (track: Track) => void loadAndPlay(musicPlayer, track.id);
 
@@ -57,7 +56,7 @@ const trackActions: TrackActions = {
 
 export function MusicLibraryView() {
   const tracks = useLibrary((state) => state.tracks);
-  const [search, setSearch] = useLibrarySearch();
+  const search = useLibrary((state) => state.search);
   const playlists = usePlaylists((state) => state.playlists);
   const [mode, setMode] = useState<LibraryMode>("list");
   const [category, setCategory] = useState(ALL_CATEGORY);
@@ -131,6 +130,21 @@ export function MusicLibraryView() {
     });
   };
 
+  // The header keeps its props from keystroke to keystroke, so typing does not redraw it.
+  const toggleMode = useCallback(
+    () => setMode((current) => (current === "list" ? "grid" : "list")),
+    [],
+  );
+  const { importViaHostFiles, importViaHostFolder } = imports;
+  const chooseFiles = useCallback(
+    () => (isHostRuntime ? void importViaHostFiles() : fileChooser.current?.click()),
+    [importViaHostFiles],
+  );
+  const chooseFolder = useCallback(
+    () => (isHostRuntime ? void importViaHostFolder() : folderChooser.current?.click()),
+    [importViaHostFolder],
+  );
+
   const onDragOver = useCallback((event: DragEvent) => {
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
@@ -146,18 +160,12 @@ export function MusicLibraryView() {
     <div className="flex h-full min-h-0 flex-col" data-view="MusicLibraryView">
       <LibraryHeader
         mode={mode}
-        onToggleMode={() => setMode(mode === "list" ? "grid" : "list")}
+        onToggleMode={toggleMode}
         categories={categories}
         category={category}
         onCategory={setCategory}
-        search={search}
-        onSearch={setSearch}
-        onFiles={() =>
-          isHostRuntime ? void imports.importViaHostFiles() : fileChooser.current?.click()
-        }
-        onFolder={() =>
-          isHostRuntime ? void imports.importViaHostFolder() : folderChooser.current?.click()
-        }
+        onFiles={chooseFiles}
+        onFolder={chooseFolder}
       />
       <input
         ref={fileChooser}
