@@ -8,6 +8,7 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { countFrames } from "../../tests/helpers/frameCount.mjs";
 import { liveShowStorage } from "../../tests/helpers/liveShow.mjs";
 import { openDriver, stopDesktop } from "../../tests/helpers/pageDriver.mjs";
 import { cpuSeconds, windowProcesses } from "../../tests/helpers/processMemory.mjs";
@@ -24,16 +25,6 @@ const sleep = (ms) => new Promise((later) => setTimeout(later, ms));
 
 const splashFaded = () =>
   document.querySelector("[data-splash]")?.getAttribute("aria-hidden") === "true";
-
-/** In the page: counts the animation frames asked for from now on. */
-function countFrames() {
-  const ask = window.requestAnimationFrame.bind(window);
-  window.__idleFrames = 0;
-  window.requestAnimationFrame = (callback) => {
-    window.__idleFrames++;
-    return ask(callback);
-  };
-}
 
 async function main() {
   const dir = mkdtempSync(join(tmpdir(), "zelvano-idle-"));
@@ -58,7 +49,7 @@ async function main() {
     const used = Object.fromEntries(
       names.map((role) => [role, ((cpuSeconds(roles[role]) - cpuAtStart[role]) / elapsed) * 100]),
     );
-    const frames = await page.evaluate(() => window.__idleFrames);
+    const frames = await page.evaluate(() => window.framesAsked);
 
     console.log(`idle on the pads board for ${elapsed.toFixed(1)} s, nothing playing`);
     console.log("process   CPU % of a core");

@@ -4,20 +4,11 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
+import { countFrames } from "../helpers/frameCount.mjs";
 import { makeTempDir } from "../helpers/host.mjs";
 import { liveShowStorage } from "../helpers/liveShow.mjs";
 import { untilSounding } from "../helpers/padBoard.mjs";
 import { openDriver } from "../helpers/pageDriver.mjs";
-
-/** In the page: counts the animation frames asked for from now on. */
-function countFrames() {
-  const ask = window.requestAnimationFrame.bind(window);
-  window.framesAsked = 0;
-  window.requestAnimationFrame = (callback) => {
-    window.framesAsked++;
-    return ask(callback);
-  };
-}
 
 /**
  * In the page: resolves with the frames asked for so far once `quietMs` of the page's clock
