@@ -1,26 +1,16 @@
 // The panel's scrolling content: rows that take drops of library tracks, are dragged into a
 // new order, and are drawn only while in view; a hint stands in for an empty list.
 
-import {
-  closestCenter,
-  DndContext,
-  PointerSensor,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-} from "@dnd-kit/core";
+import { closestCenter, DndContext, type DragEndEvent } from "@dnd-kit/core";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { useRef, type DragEvent, type ReactNode } from "react";
 import { readTrackIdsPayload, TRACK_IDS_TYPE } from "../music/trackDrag";
 import { QUEUE_ROW_HEIGHT } from "./QueueRow";
+import { useDragSensors } from "../kit/useDragSensors";
 import { useWindowedRows } from "./useWindowedRows";
 
-/**
- * A row drag starts after 4 pixels, so a plain click still plays. One object for good: a new
- * one each render would give the drag context new activators, and every drawn row would
- * redraw on each scroll.
- */
-const pointerOptions = { activationConstraint: { distance: 4 } };
+/** A row drag starts after this many pixels, so a plain click still plays. */
+const ROW_DRAG_DISTANCE = 4;
 
 // The list's padding and the gap between rows, in pixels (p-2 and gap-1).
 const LIST_PADDING = 8;
@@ -44,7 +34,7 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
   const scrollBox = useRef<HTMLDivElement>(null);
   // A click that ends a row drag is no click on the row.
   const dragging = useRef(false);
-  const sensors = useSensors(useSensor(PointerSensor, pointerOptions));
+  const sensors = useDragSensors(ROW_DRAG_DISTANCE);
   const shownRows = useWindowedRows(
     scrollBox,
     rowIds.length,

@@ -1,15 +1,9 @@
-import {
-  closestCenter,
-  DndContext,
-  PointerSensor,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-} from "@dnd-kit/core";
+import { closestCenter, DndContext, type DragEndEvent } from "@dnd-kit/core";
 import { rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Button } from "../kit/controls";
 import { confirmDanger } from "../kit/confirmDanger";
+import { useDragSensors } from "../kit/useDragSensors";
 import { useDialog } from "../kit/dialog";
 import { isAudioFile } from "../lib/helpers";
 import { Icons } from "../kit/icons";
@@ -25,11 +19,8 @@ import { type PadSlotActions, SortablePad, sortableId } from "./SortablePad";
 import { useActivePads } from "./useActivePads";
 import { useKeyLearn } from "./useKeyLearn";
 
-/**
- * A reorder starts only after the pointer has moved this far with the grip held. One object:
- * new options would give the drag context new sensors, and every cell would render again.
- */
-const SENSOR_OPTIONS = { activationConstraint: { distance: 8 } };
+/** A reorder starts only after the pointer has moved this far with the grip held. */
+const REORDER_DISTANCE = 8;
 
 /** The pads view: the active bank's sixteen pads, its bank bar and the pad editor. */
 export function PadBoard() {
@@ -41,7 +32,7 @@ export function PadBoard() {
   const [loadTarget, setLoadTarget] = useState<number | null>(null);
   const [keyLearnTarget, setKeyLearnTarget] = useState<string | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
-  const sensors = useSensors(useSensor(PointerSensor, SENSOR_OPTIONS));
+  const sensors = useDragSensors(REORDER_DISTANCE);
 
   const endKeyLearn = useCallback(() => setKeyLearnTarget(null), []);
   useKeyLearn(keyLearnTarget, endKeyLearn);
