@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "runtime/webview_storage.h"
 
@@ -99,6 +100,18 @@ void allow_automation(WebKitWebContext* web_context, WebKitWebView* view,
 /// pad presses' garbage. With two arenas it went back to where it was before the presses.
 constexpr const char* kWebProcessMallocArenas = "2";
 
+/// How far the page's script heap may grow past what the last full collection kept before the
+/// next one, on every machine size (the engine's own choice differs above and below 16 GB of
+/// memory). Decoded tracks make up most of that heap, so the engine's default of up to four
+/// times it let a show's dropped tracks and press garbage pile up for many minutes: the web
+/// process grew by some 100 MB a track before a collection came. At a quarter more, every
+/// track change is followed by a collection that frees the track it replaced.
+constexpr std::pair<const char*, const char*> kWebProcessHeapGrowth[] = {
+    {"JSC_heapGrowthMaxIncrease", "0.25"},
+    {"JSC_smallHeapGrowthFactor", "1.25"},
+    {"JSC_mediumHeapGrowthFactor", "1.25"},
+};
+
 GdkRGBA to_gdk(const context::RgbaColor& color) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
@@ -113,6 +126,10 @@ void prefer_shared_memory_rendering_without_gpu() {
 
 void limit_web_process_malloc_arenas() {
   g_setenv("MALLOC_ARENA_MAX", kWebProcessMallocArenas, FALSE);
+}
+
+void limit_web_process_heap_growth() {
+  for (const auto& [name, value] : kWebProcessHeapGrowth) g_setenv(name, value, FALSE);
 }
 
 WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router) {

@@ -18,6 +18,10 @@ void prefer_shared_memory_rendering_without_gpu();
 /// the host's own allocator has read its setting already and keeps it.
 void limit_web_process_malloc_arenas();
 
+/// Makes the page's script engine collect once its heap has grown by a quarter; set, like the
+/// arenas, before the first web view and unless the user chose otherwise.
+void limit_web_process_heap_growth();
+
 /// The page's web view on the window's schemes, with the start-up script unless disabled.
 WebKitWebView* make_web_view(App& app, SchemeHost& schemes, const Router& router);
 

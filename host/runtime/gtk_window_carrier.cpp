@@ -400,6 +400,7 @@ int run_window_carrier(App& app) {
 
   prefer_shared_memory_rendering_without_gpu();
   limit_web_process_malloc_arenas();
+  limit_web_process_heap_growth();
   GtkWindow* window = make_window(context);
   WebKitWebView* view = make_web_view(app, runtime.schemes, runtime.router);
   runtime.carrier.bind(window, view);

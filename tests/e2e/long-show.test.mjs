@@ -1,6 +1,7 @@
 // A show run for a while in the real host, in serve mode and in the window: hundreds of pad key
 // presses across pads of every playing mode leave the page's memory where it was, and a file
 // that is no audio at all is refused on a pad with a message instead of loading as a silent pad.
+// The window's web process starts with the settings that make it give dropped memory back.
 
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
@@ -79,6 +80,34 @@ const corruptClip = (name) => ({
   name,
   base64: randomBytes(48 * 1024).toString("base64"),
   type: "audio/mpeg",
+});
+
+/**
+ * What the host hands the window's web process so that memory the page drops is given back: few
+ * allocator arenas, and a script heap that is collected once it has grown by a quarter.
+ */
+const WEB_PROCESS_MEMORY_SETTINGS = {
+  MALLOC_ARENA_MAX: "2",
+  JSC_heapGrowthMaxIncrease: "0.25",
+  JSC_smallHeapGrowthFactor: "1.25",
+  JSC_mediumHeapGrowthFactor: "1.25",
+};
+
+/** The environment a process was started with. */
+function environmentOf(pid) {
+  const entries = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").filter(Boolean);
+  return Object.fromEntries(entries.map((entry) => entry.split(/=(.*)/s, 2)));
+}
+
+describe("in the window", () => {
+  it("starts the web process with the settings that give dropped memory back", async (t) => {
+    const page = await openDriver("window", t);
+    await page.waitForTarget('[data-view="PadBoard"]');
+    const environment = environmentOf(windowProcesses(page.host.child.pid).web);
+    for (const [name, value] of Object.entries(WEB_PROCESS_MEMORY_SETTINGS)) {
+      assert.equal(environment[name], value, name);
+    }
+  });
 });
 
 for (const carrier of carriers) {
