@@ -101,11 +101,11 @@ void allow_automation(WebKitWebContext* web_context, WebKitWebView* view,
 constexpr const char* kWebProcessMallocArenas = "2";
 
 /// How far the page's script heap may grow past what the last full collection kept before the
-/// next one, on every machine size (the engine's own choice differs above and below 16 GB of
-/// memory). Decoded tracks make up most of that heap, so the engine's default of up to four
-/// times it let a show's dropped tracks and press garbage pile up for many minutes: the web
-/// process grew by some 100 MB a track before a collection came. At a quarter more, every
-/// track change is followed by a collection that frees the track it replaced.
+/// next one, the same on every machine (the engine's own rule changes at 16 GB of memory, and
+/// above it allows up to four times). Decoded tracks make up most of that heap, so with the
+/// engine's rule the tracks a show had dropped and its presses' garbage piled up for minutes: the
+/// heap reached 929 MB before a collection left 432 MB. At a quarter more, a collection follows
+/// within a track change or two.
 constexpr std::pair<const char*, const char*> kWebProcessHeapGrowth[] = {
     {"JSC_heapGrowthMaxIncrease", "0.25"},
     {"JSC_smallHeapGrowthFactor", "1.25"},
