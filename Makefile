@@ -63,7 +63,7 @@ bench-startup: build
 bench-library: build
 	@node bench/library/run.mjs
 
-# A show of SOAK_MINUTES (10 by default) in the window (Xvfb): music from a queue and a pad key
+# A show of SOAK_MINUTES (20 by default) in the window (Xvfb): music from a queue and a pad key
 # every 0.5 s; memory growth per hour and CPU of the host, web and network processes.
 bench-soak: build
 	@node bench/soak/run.mjs

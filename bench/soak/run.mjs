@@ -2,7 +2,9 @@
 // every 0.5 s across pads of several modes, the views switched now and then. Prints, for the
 // host, the web and the network process, resident memory at the start and the end, its growth
 // per hour after the first two minutes (a straight-line fit), and the CPU each one used.
-// Run: node bench/soak/run.mjs (SOAK_MINUTES sets the show's length, 10 by default).
+// Run: node bench/soak/run.mjs (SOAK_MINUTES sets the show's length, 20 by default: the page's
+// decoded-track cache fills over the first few tracks and the script heap then swings between
+// collections for a few minutes, which a shorter fit reads as growth).
 
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,7 +13,7 @@ import { liveShowStorage, showPadKeys } from "../../tests/helpers/liveShow.mjs";
 import { openDriver, stopDesktop } from "../../tests/helpers/pageDriver.mjs";
 import { cpuSeconds, residentBytes, windowProcesses } from "../../tests/helpers/processMemory.mjs";
 
-const minutes = Number(process.env.SOAK_MINUTES ?? 10);
+const minutes = Number(process.env.SOAK_MINUTES ?? 20);
 const pressEveryMs = 500;
 const sampleEveryMs = 10_000;
 const viewEveryMs = 120_000;
