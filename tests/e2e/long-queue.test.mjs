@@ -32,8 +32,10 @@ describe("a queue of ten thousand entries", () => {
     assert.ok((await rows.count()) < 60);
     // The last row ends at the end of the scrolled box.
     const gap = await content.evaluate((box) => {
-      const row = box.querySelector("[data-row-id]:last-child").getBoundingClientRect();
-      return box.getBoundingClientRect().bottom - row.bottom;
+      const rowBottoms = [...box.querySelectorAll("[data-row-id]")].map(
+        (row) => row.getBoundingClientRect().bottom,
+      );
+      return box.getBoundingClientRect().bottom - Math.max(...rowBottoms);
     });
     assert.ok(gap >= 0 && gap < 20, `${gap} px below the last row`);
   });
