@@ -24,16 +24,25 @@ describe("a queue of ten thousand entries", () => {
     const drawn = await rows.count();
     assert.ok(drawn > 5 && drawn < 60, `${drawn} rows drawn`);
 
+    // A label field open on the first row stays with that row: the rows drawn in its place
+    // once scrolled away show none.
+    await rows.first().locator("[data-label-button]").click();
+    const labelFields = page.locator("[data-queue-content] input[aria-label=Label]");
+    await labelFields.waitFor();
+
     const content = page.locator("[data-queue-content]");
     await content.evaluate((box) => (box.scrollTop = box.scrollHeight));
     const last = page.locator(`[data-row-id="queue-${entries - 1}-track-${entries - 1}"]`);
     await last.waitFor();
     assert.equal((await last.textContent()).trim().slice(0, 5), String(entries));
     assert.ok((await rows.count()) < 60);
+    assert.equal(await labelFields.count(), 0);
     // The last row ends at the end of the scrolled box.
     const gap = await content.evaluate((box) => {
-      const row = box.querySelector("[data-row-id]:last-child").getBoundingClientRect();
-      return box.getBoundingClientRect().bottom - row.bottom;
+      const rowBottoms = [...box.querySelectorAll("[data-row-id]")].map(
+        (row) => row.getBoundingClientRect().bottom,
+      );
+      return box.getBoundingClientRect().bottom - Math.max(...rowBottoms);
     });
     assert.ok(gap >= 0 && gap < 20, `${gap} px below the last row`);
   });

@@ -8,7 +8,7 @@ import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
 import { TrackCard } from "./TrackCard";
 import { TRACK_COLUMNS, TRACK_ROW_HEIGHT, TrackRow, type TrackItemHandlers } from "./TrackRow";
-import { useWindowedRows } from "./useWindowedRows";
+import { positionsBySlot, useWindowedRows } from "./useWindowedRows";
 
 export function LibraryEmpty({
   searching,
@@ -53,9 +53,7 @@ const headings = ["#", "Title", "Artist", "BPM", "Time", "Source"];
  */
 export function TrackTable({ tracks, selectedIds, handlers, scrollBox }: ListProps) {
   const rows = useWindowedRows(scrollBox, tracks.length, TRACK_ROW_HEIGHT);
-  const drawn: number[] = [];
-  for (let position = rows.start; position < rows.end; position++) drawn.push(position);
-  drawn.sort((a, b) => (a % rows.slots) - (b % rows.slots));
+  const drawn = positionsBySlot(rows);
   return (
     <table className="block w-full" aria-rowcount={tracks.length + 1}>
       <thead className="sticky top-0 z-10 block bg-bg-surface">

@@ -33,6 +33,8 @@ import { TrackMenu, type OpenTrackMenu, type TrackActions } from "./TrackMenu";
 import type { TrackItemHandlers } from "./TrackRow";
 import { useLibraryImports } from "./useLibraryImports";
 
+const trackIdsOf = (tracks: readonly Track[]) => tracks.map((track) => track.id);
+
 const playTrack = (track: Track) => void loadAndPlay(musicPlayer, track.id);
 
 /** The files of a page chooser; the chooser is emptied so the same file can be chosen again. */
@@ -70,13 +72,12 @@ export function MusicLibraryView() {
   // view, so the list follows each keystroke in the same frame.
   const shown = useMemo(() => filterTracks(tracks, search, category), [tracks, search, category]);
   const categories = useMemo(() => categoryList(tracks), [tracks]);
-  const shownIds = useMemo(() => shown.map((track) => track.id), [shown]);
   const selectedIds = useMemo(() => new Set(selection.ids), [selection]);
 
   // Handlers stay the same objects, so a row redraws only when its own props change.
-  const latest = useRef({ selection, shownIds });
+  const latest = useRef({ selection, shown });
   useEffect(() => {
-    latest.current = { selection, shownIds };
+    latest.current = { selection, shown };
   });
 
   const handlers = useMemo<TrackItemHandlers>(() => {
@@ -85,7 +86,9 @@ export function MusicLibraryView() {
         latest.current.selection,
         track.id,
         { toggle: event.ctrlKey || event.metaKey, range: event.shiftKey },
-        latest.current.shownIds,
+        // Worked out per click, not per keystroke: a search over thousands of tracks makes
+        // no second list of them.
+        trackIdsOf(latest.current.shown),
       );
       setSelection(outcome.selection);
       if (outcome.storeSelect) useLibrary.getState().select(outcome.storeSelect);
@@ -117,7 +120,7 @@ export function MusicLibraryView() {
       useLibrary.getState().removeTracks(ids);
       clearSelection();
     };
-    const hidden = hiddenSelectedIds(selection, new Set(shownIds)).length;
+    const hidden = hiddenSelectedIds(selection, new Set(trackIdsOf(shown))).length;
     if (hidden === 0) {
       remove();
       return;
@@ -190,7 +193,7 @@ export function MusicLibraryView() {
         <SelectionBar
           count={selection.ids.length}
           playlists={playlists}
-          onSelectAll={() => setSelection({ ids: [...shownIds], anchor: selection.anchor })}
+          onSelectAll={() => setSelection({ ids: trackIdsOf(shown), anchor: selection.anchor })}
           onClear={clearSelection}
           onNewPlaylist={() =>
             addSelectionTo(usePlaylists.getState().createPlaylist("New Playlist"))

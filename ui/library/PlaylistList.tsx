@@ -76,7 +76,6 @@ export function PlaylistList({ search, chooserOpen, onChooserOpen }: PlaylistLis
     const track = trackOf(item.trackId);
     return (
       <QueueRow
-        key={item.id}
         rowId={item.id}
         trackId={item.trackId}
         position={index + 1}

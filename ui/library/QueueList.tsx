@@ -50,7 +50,6 @@ export function QueueList() {
     const track = trackById.get(trackId);
     return (
       <QueueRow
-        key={rowIds[position]}
         rowId={rowIds[position]!}
         trackId={trackId}
         position={position + 1}

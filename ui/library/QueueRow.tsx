@@ -111,7 +111,9 @@ interface QueueRowContentsProps extends QueueRowProps {
 }
 
 const QueueRowContents = memo(function QueueRowContents(props: QueueRowContentsProps) {
-  const [editing, setEditing] = useState(false);
+  // The row being edited, by id: a drawn row is refilled with another as the list scrolls.
+  const [editedRow, setEditedRow] = useState<string | null>(null);
+  const editing = editedRow === props.rowId;
   const { playing, actions } = props;
   const play = () => actions.onPlay(props.position - 1, props.rowId);
 
@@ -154,7 +156,7 @@ const QueueRowContents = memo(function QueueRowContents(props: QueueRowContentsP
             <LabelField
               label={props.label ?? ""}
               onDone={(text) => {
-                setEditing(false);
+                setEditedRow(null);
                 if (text !== null && text !== (props.label ?? "")) {
                   actions.onLabelChange(props.trackId, text);
                 }
@@ -168,7 +170,7 @@ const QueueRowContents = memo(function QueueRowContents(props: QueueRowContentsP
               onPointerDown={(event) => event.stopPropagation()}
               onClick={(event) => {
                 event.stopPropagation();
-                setEditing(true);
+                setEditedRow(props.rowId);
               }}
             >
               {secondLineText(props.label, props.artist)}

@@ -7,7 +7,7 @@ import { useRef, type DragEvent, type ReactNode } from "react";
 import { readTrackIdsPayload, TRACK_IDS_TYPE } from "../music/trackDrag";
 import { QUEUE_ROW_HEIGHT } from "./QueueRow";
 import { useDragSensors } from "../kit/useDragSensors";
-import { useWindowedRows } from "./useWindowedRows";
+import { positionsBySlot, useWindowedRows } from "./useWindowedRows";
 
 /** A row drag starts after this many pixels, so a plain click still plays. */
 const ROW_DRAG_DISTANCE = 4;
@@ -21,7 +21,10 @@ const acceptsTracks = (event: DragEvent) => event.dataTransfer.types.includes(TR
 export interface SortableRowsProps {
   /** Every row's id, in list order. */
   rowIds: string[];
-  /** The row at `index` of the list. */
+  /**
+   * The row at `index` of the list, without a key: a drawn row keeps its slot and is refilled
+   * with the row that takes its place as the list scrolls.
+   */
   renderRow: (index: number) => ReactNode;
   /** The row `fromId` dragged onto the row `toId`. */
   onMove: (fromId: string, toId: string) => void;
@@ -35,14 +38,10 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
   // A click that ends a row drag is no click on the row.
   const dragging = useRef(false);
   const sensors = useDragSensors(ROW_DRAG_DISTANCE);
-  const shownRows = useWindowedRows(
-    scrollBox,
-    rowIds.length,
-    QUEUE_ROW_HEIGHT + ROW_GAP,
-    LIST_PADDING,
-  );
-
-  const { start, end } = shownRows;
+  const rowStep = QUEUE_ROW_HEIGHT + ROW_GAP;
+  const shownRows = useWindowedRows(scrollBox, rowIds.length, rowStep, LIST_PADDING);
+  // Each row placed at its position: a scroll refills slots instead of making rows.
+  const drawn = positionsBySlot(shownRows);
 
   const onDragEnd = ({ active, over }: DragEndEvent) => {
     setTimeout(() => (dragging.current = false), 0);
@@ -60,9 +59,6 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
     const ids = readTrackIdsPayload(event.dataTransfer.getData(TRACK_IDS_TYPE));
     if (ids) onDropTracks(ids);
   };
-
-  const rows: ReactNode[] = [];
-  for (let index = start; index < end; index++) rows.push(renderRow(index));
 
   return (
     <div
@@ -89,13 +85,21 @@ export function SortableRows({ rowIds, renderRow, onMove, onDropTracks, hint }: 
           */}
           <SortableContext items={rowIds} strategy={verticalListSortingStrategy}>
             <div
-              className="flex flex-col gap-1"
-              style={{ paddingTop: shownRows.padTop, paddingBottom: shownRows.padBottom }}
+              className="relative"
+              style={{ height: Math.max(0, rowIds.length * rowStep - ROW_GAP) }}
               onClickCapture={(event) => {
                 if (dragging.current) event.stopPropagation();
               }}
             >
-              {rows}
+              {drawn.map((index) => (
+                <div
+                  key={index % shownRows.slots}
+                  className="absolute inset-x-0"
+                  style={{ top: index * rowStep }}
+                >
+                  {renderRow(index)}
+                </div>
+              ))}
             </div>
           </SortableContext>
         </DndContext>

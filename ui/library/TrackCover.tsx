@@ -7,10 +7,25 @@ import { Icons } from "../kit/icons";
 /** The track's colour, or the theme's primary colour when it has none. */
 export const trackColor = (track: Track) => track.color ?? "hsl(var(--primary))";
 
+// The page URL of each cover file, worked out once: refilled rows ask for the same few again.
+// Pictures held in the record (data: URLs) need no working out and are not kept here.
+const coverUrls = new Map<string, string>();
+const COVER_URLS_KEPT = 20_000;
+function coverUrl(coverArt: string): string {
+  if (coverArt.startsWith("data:")) return coverArt;
+  let url = coverUrls.get(coverArt);
+  if (url === undefined) {
+    if (coverUrls.size >= COVER_URLS_KEPT) coverUrls.clear();
+    url = loadableUrl(coverArt);
+    coverUrls.set(coverArt, url);
+  }
+  return url;
+}
+
 export function CoverPicture({ track, className }: { track: Track; className?: string }) {
   return (
     <img
-      src={loadableUrl(track.coverArt ?? "")}
+      src={coverUrl(track.coverArt ?? "")}
       alt=""
       draggable={false}
       loading="lazy"

@@ -66,24 +66,22 @@ export const TrackRow = memo(function TrackRow({
       <td className={cn(TRACK_COLUMNS[0], "block text-xs text-slate-500 tabular-nums")}>
         {position}
       </td>
-      <td className={cn(TRACK_COLUMNS[1], "block")}>
-        <div className="flex min-w-0 items-center gap-2">
-          <button
-            type="button"
-            aria-label="Play"
-            className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-slate-300 hover:bg-primary hover:text-white"
-            onClick={(event) => {
-              event.stopPropagation();
-              handlers.onPlay(track);
-            }}
-          >
-            <Icons.Play size={12} />
-          </button>
-          <RowCover track={track} />
-          <span className="truncate font-medium text-slate-100" data-cell="title">
-            {track.title}
-          </span>
-        </div>
+      <td className={cn(TRACK_COLUMNS[1], "flex items-center gap-2")}>
+        <button
+          type="button"
+          aria-label="Play"
+          className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-slate-300 hover:bg-primary hover:text-white"
+          onClick={(event) => {
+            event.stopPropagation();
+            handlers.onPlay(track);
+          }}
+        >
+          <Icons.Play size={12} />
+        </button>
+        <RowCover track={track} />
+        <span className="truncate font-medium text-slate-100" data-cell="title">
+          {track.title}
+        </span>
       </td>
       <td className={cn(TRACK_COLUMNS[2], "block truncate text-slate-400")} data-cell="artist">
         {track.artist}

@@ -17,7 +17,9 @@ export interface RowWindow {
   slots: number;
 }
 
-const OVERSCAN_ROWS = 8;
+// Spare rows either side: enough to cover a fast scroll's frame ahead of the redraw, few
+// enough that a new search refills little more than the view.
+const OVERSCAN_ROWS = 4;
 
 /** The rows [start, end) to draw for a box scrolled to `scrollTop`, `viewHeight` high. */
 export function rowWindow(
@@ -41,6 +43,16 @@ export function rowWindow(
   );
   const start = first === 0 ? 0 : Math.max(0, end - slots);
   return { start, end, padTop: start * rowHeight, padBottom: (rowCount - end) * rowHeight, slots };
+}
+
+/**
+ * The drawn rows' positions in slot order (`position % slots`): rendered in this order, a row
+ * keeps its element while in view and a scroll refills the slots it uncovers, in place.
+ */
+export function positionsBySlot({ start, end, slots }: RowWindow): number[] {
+  const positions: number[] = [];
+  for (let position = start; position < end; position++) positions.push(position);
+  return positions.sort((a, b) => (a % slots) - (b % slots));
 }
 
 /** The window of rows of `box`, kept current on scroll and resize. */
