@@ -50,6 +50,21 @@ const STEADY_LEVEL = 12 / 128;
 const steadyClip = (seconds, sampleRate) =>
   constantWav({ level: STEADY_LEVEL, seconds, sampleRate, channels: 1 });
 
+/**
+ * In the page: the progress bar along a cell's foot, from its canvas's bottom row: the width,
+ * the end of the run of lit pixels from the left, and how many are lit in all.
+ */
+function progressBar(selector) {
+  const canvas = document.querySelector(`${selector} canvas[data-progress]`);
+  const row = canvas.getContext("2d").getImageData(0, canvas.height - 1, canvas.width, 1).data;
+  const lit = (x) => row[x * 4 + 3] > 200;
+  let fill = 0;
+  while (fill < canvas.width && lit(fill)) fill++;
+  let count = 0;
+  for (let x = 0; x < canvas.width; x++) if (lit(x)) count++;
+  return { width: canvas.width, fill, lit: count };
+}
+
 const padEditor = { role: "dialog", name: "Pad editor" };
 const inEditor = (target) => ({ ...target, within: padEditor });
 const menuItem = (name) => ({ role: "menuitem", name });
@@ -221,6 +236,18 @@ for (const carrier of carriers) {
       await eventually(async () => (await litSegments()) === 10, "10 lit segments");
       await page.frames(10);
       assert.equal(await litSegments(), 10, "steady while the level is");
+
+      // The progress bar is drawn by its changed pixels only: through the loop's runs it
+      // nears the cell's end, starts over, and always lights one unbroken run from the left.
+      const bars = [];
+      await eventually(async () => {
+        bars.push(await page.evaluate(progressBar, cell(0)));
+        const fills = bars.map((bar) => bar.fill / bar.width);
+        const end = fills.findIndex((fill) => fill > 0.9);
+        return end >= 0 && fills.slice(end).some((fill) => fill < 0.5);
+      }, "the bar reaching the end and starting over");
+      for (const bar of bars)
+        assert.equal(bar.lit, bar.fill, `a broken bar: ${JSON.stringify(bar)}`);
 
       // The loop toggles on each press.
       await press(0);

@@ -19,6 +19,17 @@ export function progressPixels(progress: number, width: number, ratio: number) {
   };
 }
 
+/**
+ * The stretch of the bar (device pixels) that a move of its fill end from `last` to `next`
+ * changes: painted when the fill grew, cleared when it shrank. Touching only that stretch keeps
+ * the window's repaint of a sounding pad to the few pixels that moved.
+ */
+export function barChange(last: number, next: number): { x: number; width: number; fill: boolean } {
+  return next >= last
+    ? { x: last, width: next - last, fill: true }
+    : { x: next, width: last - next, fill: false };
+}
+
 export class ProgressCanvas {
   private readonly ctx: CanvasRenderingContext2D | null;
   private readonly observer: ResizeObserver;
@@ -83,10 +94,13 @@ export class ProgressCanvas {
     const bar = Math.max(1, Math.round(BAR_HEIGHT * this.ratio));
     const line = Math.max(1, Math.round(this.ratio));
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    if (!last || last.fill !== next.fill) {
-      ctx.clearRect(0, H - bar, W, bar);
+    if (!last) ctx.clearRect(0, H - bar, W, bar);
+    const change = barChange(last?.fill ?? 0, next.fill);
+    if (change.width > 0 && change.fill) {
       ctx.fillStyle = BAR_COLOR;
-      ctx.fillRect(0, H - bar, next.fill, bar);
+      ctx.fillRect(change.x, H - bar, change.width, bar);
+    } else if (change.width > 0) {
+      ctx.clearRect(change.x, H - bar, change.width, bar);
     }
     if (this.playhead && (!last || last.head !== next.head)) {
       const top = Math.round(WAVE_INSET.top * this.ratio);
