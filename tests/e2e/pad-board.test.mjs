@@ -65,6 +65,25 @@ function progressBar(selector) {
   return { width: canvas.width, fill, lit: count };
 }
 
+/**
+ * In the page: how many of a cell's 14 meter segments are drawn lit, from the canvas's pixels
+ * along the foot of the meter's row (24 px above the cell's foot, 8 px in, 2 px gaps). A lit
+ * segment is opaque; a dark one is drawn at a quarter of full alpha.
+ */
+function litMeterSegments(selector) {
+  const canvas = document.querySelector(`${selector} canvas[data-pad-meter]`);
+  const ratio = canvas.width / canvas.clientWidth;
+  const each = (canvas.clientWidth - 16 - 13 * 2) / 14;
+  const y = Math.floor((canvas.clientHeight - 25) * ratio);
+  const row = canvas.getContext("2d").getImageData(0, y, canvas.width, 1).data;
+  let lit = 0;
+  for (let t = 0; t < 14; t++) {
+    const x = Math.floor((8 + t * (each + 2) + each / 2) * ratio);
+    if (row[x * 4 + 3] > 200) lit++;
+  }
+  return lit;
+}
+
 const padEditor = { role: "dialog", name: "Pad editor" };
 const inEditor = (target) => ({ ...target, within: padEditor });
 const menuItem = (name) => ({ role: "menuitem", name });
@@ -228,7 +247,7 @@ for (const carrier of carriers) {
         },
       );
       const press = (slot) => page.click(cell(slot));
-      const litSegments = () => page.count(`${cell(0)} [data-pad-meter] [data-lit="true"]`);
+      const litSegments = () => page.evaluate(litMeterSegments, cell(0));
 
       // A loop pad at a level of 0.3 on the meter's scale lights 10 of 14 segments.
       await press(0);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { barChange, progressPixels } from "./progressCanvas";
+import { barChange, meterSegments, progressPixels } from "./progressCanvas";
 
 describe("progress pixels of a 224 px cell", () => {
   // The bar spans the cell; the playhead spans the waveform, 12 px in from either side.
@@ -24,5 +24,26 @@ describe("the stretch of the bar a move changes", () => {
     [0, 224, { x: 0, width: 224, fill: true }],
   ])("from %d to %d", (last, next, expected) => {
     expect(barChange(last, next)).toEqual(expected);
+  });
+});
+
+describe("the meter's segments in a 224 px cell", () => {
+  const segments = meterSegments(224);
+
+  it("fill the row between the insets with 2 px gaps, in equal widths", () => {
+    expect(segments).toHaveLength(14);
+    expect(segments[0]!.x).toBe(8);
+    const last = segments[13]!;
+    expect(last.x + last.width).toBeCloseTo(224 - 8, 6);
+    for (let t = 1; t < 14; t++) {
+      expect(segments[t]!.x - (segments[t - 1]!.x + segments[t - 1]!.width)).toBeCloseTo(2, 6);
+      expect(segments[t]!.width).toBeCloseTo(segments[0]!.width, 6);
+    }
+  });
+
+  it("stand on the row's foot 24 px up and climb from 35 % to all of its 6 px", () => {
+    for (const box of segments) expect(box.top - box.height).toBeCloseTo(24, 6);
+    expect(segments[0]!.height).toBeCloseTo(6 * 0.35, 6);
+    expect(segments[13]!.height).toBeCloseTo(6, 6);
   });
 });
