@@ -53,7 +53,8 @@ export function PadMeter({ voiceKey, active, showPlayhead }: PadMeterProps) {
         )}
       />
       {/* Hidden, not removed: its surface keeps its size, so showing it again allocates none.
-          It reaches up to the waveform's top when the playhead runs over it. */}
+          It reaches up to the waveform's top when the playhead runs over it; its height is
+          given, as a canvas with top and bottom set keeps its own. */}
       <canvas
         ref={canvas}
         data-progress=""
@@ -62,7 +63,9 @@ export function PadMeter({ voiceKey, active, showPlayhead }: PadMeterProps) {
           "pointer-events-none absolute inset-x-0 bottom-0 w-full",
           !active && "invisible",
         )}
-        style={showPlayhead ? { top: WAVE_INSET.top } : { height: WAVE_INSET.bottom }}
+        style={{
+          height: showPlayhead ? `calc(100% - ${WAVE_INSET.top}px)` : WAVE_INSET.bottom,
+        }}
       />
     </>
   );
