@@ -74,7 +74,7 @@ function litMeterSegments(selector) {
   const canvas = document.querySelector(`${selector} canvas[data-pad-meter]`);
   const ratio = canvas.width / canvas.clientWidth;
   const each = (canvas.clientWidth - 16 - 13 * 2) / 14;
-  const y = Math.floor((canvas.clientHeight - 25) * ratio);
+  const y = Math.floor(canvas.height - 25 * ratio);
   const row = canvas.getContext("2d").getImageData(0, y, canvas.width, 1).data;
   let lit = 0;
   for (let t = 0; t < 14; t++) {

@@ -128,7 +128,9 @@ export class ProgressCanvas {
     this.lit = lit;
     const ctx = this.ctx;
     if (!ctx || this.width <= 0 || this.height <= 0 || lit === this.litShown) return;
-    const H = this.height;
+    // From the surface's whole rows, as the bar is: a box a fraction of a pixel tall would
+    // blur the segments' feet.
+    const H = this.canvas.height / this.ratio;
     // The row with its glow, up to the waveform's foot, where the playhead ends.
     const top = Math.max(0, H - WAVE_INSET.bottom);
     const foot = H - METER_ROW.bottom + METER_GLOW;
