@@ -15,6 +15,7 @@ import {
   returningOperator,
   startHost,
 } from "../helpers/host.mjs";
+import { masterMeterLit } from "../helpers/masterMeter.mjs";
 import { carriers, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { libraryTrack } from "../helpers/taggedAudio.mjs";
 
@@ -94,16 +95,7 @@ async function tooltipOf(locator) {
 }
 
 /** Lit pixels of both master meter bars: a measure of the output level. */
-const meterLit = () =>
-  page.evaluate(() =>
-    ["L", "R"].reduce((sum, label) => {
-      const canvas = document.querySelector(`[data-testid=meter-${label}]`);
-      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-      let lit = 0;
-      for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
-      return sum + lit;
-    }, 0),
-  );
+const meterLit = () => page.evaluate(masterMeterLit);
 
 /** Drags a knob's dial by `dy` pixels (negative is up). */
 async function dragKnob(testId, dy) {

@@ -8,6 +8,7 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { eventually, invokeInPage, makeTempDir } from "../helpers/host.mjs";
+import { masterMeterLit } from "../helpers/masterMeter.mjs";
 import { carriers, driverScope, openDriver, stopDesktop } from "../helpers/pageDriver.mjs";
 import { libraryTrack } from "../helpers/taggedAudio.mjs";
 
@@ -315,14 +316,7 @@ for (const carrier of carriers) {
     it("a left-only signal lights only the L bar", async () => {
       await next("left");
       await eventually(isPlaying, "the left-only track playing");
-      const litRows = (label) =>
-        page.evaluate((selector) => {
-          const canvas = document.querySelector(selector);
-          const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-          let lit = 0;
-          for (let i = 3; i < data.length; i += 4) if (data[i] > 200) lit++;
-          return lit;
-        }, `[data-testid=meter-${label}]`);
+      const litRows = (label) => page.evaluate(masterMeterLit, label);
       // The last track's peak mark on R holds two thirds of a second, then falls for about one
       // more, at any frame rate. The window paints the app a few frames a second on this
       // desktop (software drawing), so the wait allows far longer; L stays lit meanwhile.

@@ -38,7 +38,10 @@ const quiet = { quietMs: 1500, limitMs: 20_000 };
 const longRest = { quietMs: 14_000, limitMs: 40_000 };
 
 /** In the page: true once a segment of a pad cell's meter is lit, so the voice is heard. */
-const meterLit = () => document.querySelector('[data-pad-meter] [data-lit="true"]') !== null;
+const meterLit = () =>
+  [...document.querySelectorAll("[data-pad-meter]")].some(
+    (meter) => Number(meter.dataset.litSegments ?? 0) > 0,
+  );
 
 describe("an idle page", () => {
   it("asks for no frames at rest, sounds a pad pressed after a long rest, and stops after", async (t) => {

@@ -50,6 +50,40 @@ const STEADY_LEVEL = 12 / 128;
 const steadyClip = (seconds, sampleRate) =>
   constantWav({ level: STEADY_LEVEL, seconds, sampleRate, channels: 1 });
 
+/**
+ * In the page: the progress bar along a cell's foot, from its canvas's bottom row: the width,
+ * the end of the run of lit pixels from the left, and how many are lit in all.
+ */
+function progressBar(selector) {
+  const canvas = document.querySelector(`${selector} canvas[data-progress]`);
+  const row = canvas.getContext("2d").getImageData(0, canvas.height - 1, canvas.width, 1).data;
+  const lit = (x) => row[x * 4 + 3] > 200;
+  let fill = 0;
+  while (fill < canvas.width && lit(fill)) fill++;
+  let count = 0;
+  for (let x = 0; x < canvas.width; x++) if (lit(x)) count++;
+  return { width: canvas.width, fill, lit: count };
+}
+
+/**
+ * In the page: how many of a cell's 14 meter segments are drawn lit, from the canvas's pixels
+ * along the foot of the meter's row (24 px above the cell's foot, 8 px in, 2 px gaps). A lit
+ * segment is opaque; a dark one is drawn at a quarter of full alpha.
+ */
+function litMeterSegments(selector) {
+  const canvas = document.querySelector(`${selector} canvas[data-pad-meter]`);
+  const ratio = canvas.width / canvas.clientWidth;
+  const each = (canvas.clientWidth - 16 - 13 * 2) / 14;
+  const y = Math.floor(canvas.height - 25 * ratio);
+  const row = canvas.getContext("2d").getImageData(0, y, canvas.width, 1).data;
+  let lit = 0;
+  for (let t = 0; t < 14; t++) {
+    const x = Math.floor((8 + t * (each + 2) + each / 2) * ratio);
+    if (row[x * 4 + 3] > 200) lit++;
+  }
+  return lit;
+}
+
 const padEditor = { role: "dialog", name: "Pad editor" };
 const inEditor = (target) => ({ ...target, within: padEditor });
 const menuItem = (name) => ({ role: "menuitem", name });
@@ -213,7 +247,7 @@ for (const carrier of carriers) {
         },
       );
       const press = (slot) => page.click(cell(slot));
-      const litSegments = () => page.count(`${cell(0)} [data-pad-meter] [data-lit="true"]`);
+      const litSegments = () => page.evaluate(litMeterSegments, cell(0));
 
       // A loop pad at a level of 0.3 on the meter's scale lights 10 of 14 segments.
       await press(0);
@@ -221,6 +255,18 @@ for (const carrier of carriers) {
       await eventually(async () => (await litSegments()) === 10, "10 lit segments");
       await page.frames(10);
       assert.equal(await litSegments(), 10, "steady while the level is");
+
+      // The progress bar is drawn by its changed pixels only: through the loop's runs it
+      // nears the cell's end, starts over, and always lights one unbroken run from the left.
+      const bars = [];
+      await eventually(async () => {
+        bars.push(await page.evaluate(progressBar, cell(0)));
+        const fills = bars.map((bar) => bar.fill / bar.width);
+        const end = fills.findIndex((fill) => fill > 0.9);
+        return end >= 0 && fills.slice(end).some((fill) => fill < 0.5);
+      }, "the bar reaching the end and starting over");
+      for (const bar of bars)
+        assert.equal(bar.lit, bar.fill, `a broken bar: ${JSON.stringify(bar)}`);
 
       // The loop toggles on each press.
       await press(0);

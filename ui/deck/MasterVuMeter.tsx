@@ -1,5 +1,6 @@
 // The master output's level as two segmented bars with a falling peak mark; each bar reads its
-// own channel through the mixer's channel meters.
+// own channel through the mixer's channel meters. Both bars are drawn on one canvas, so a
+// frame that moves them repaints one small area of the window, not two.
 
 import { useEffect, useRef } from "react";
 import { type ChannelMeters, mixer } from "../audio/mixer";
@@ -22,7 +23,11 @@ import {
 const SCALE = [0, -6, -12, -18, -24, -30, -36, -42, -48, -54, -60];
 /** Newest samples read per channel each frame. */
 const WINDOW = 128;
-const BAR_BOX = { width: 10, height: 0 };
+/** Width of one bar and the gap between the two (px). */
+const BAR_WIDTH = 10;
+const BAR_GAP = 4;
+const BAR_RADIUS = 2;
+const BARS_BOX = { width: 2 * BAR_WIDTH + BAR_GAP, height: 0 };
 const NO_MINIMUM = { width: 0, height: 0 };
 
 function meters(): ChannelMeters | null {
@@ -34,18 +39,28 @@ function meters(): ChannelMeters | null {
   }
 }
 
-// The size comes from the bar's resize reports: reading the box every frame would force a layout.
-function drawBar(canvas: HTMLCanvasElement, { width, height }: BoxSize, bar: BarState): void {
-  const ctx = fitCanvas(canvas, { width, height })?.ctx;
-  if (!ctx) return;
+function drawBar(ctx: CanvasRenderingContext2D, x: number, height: number, bar: BarState): void {
   const h = segmentHeight(height);
   if (h <= 0) return;
   const lit = litCount(bar.level);
   const peak = peakSegment(bar.peak);
+  ctx.save();
+  ctx.beginPath();
+  ctx.roundRect(x, 0, BAR_WIDTH, height, BAR_RADIUS);
+  ctx.clip();
   for (let e = 0; e < METER_SEGMENTS; e++) {
     ctx.fillStyle = segmentColor(e, e < lit || e === peak);
-    ctx.fillRect(0, height - (e + 1) * h - e, width, h);
+    ctx.fillRect(x, height - (e + 1) * h - e, BAR_WIDTH, h);
   }
+  ctx.restore();
+}
+
+// The size comes from the canvas's resize reports: reading the box every frame would force a
+// layout.
+function drawBars(canvas: HTMLCanvasElement, { height }: BoxSize, bars: BarState[]): void {
+  const ctx = fitCanvas(canvas, { width: BARS_BOX.width, height })?.ctx;
+  if (!ctx) return;
+  bars.forEach((bar, channel) => drawBar(ctx, channel * (BAR_WIDTH + BAR_GAP), height, bar));
 }
 
 /** The face a bar was last drawn with: its lit segments, its peak mark and its box. */
@@ -81,31 +96,29 @@ class ShownBar {
   }
 }
 
-function MeterBar({
-  label,
-  canvas,
-}: {
-  label: string;
-  canvas: React.RefObject<HTMLCanvasElement | null>;
-}) {
+function MeterBars({ canvas }: { canvas: React.RefObject<HTMLCanvasElement | null> }) {
   return (
     <div className="flex h-full flex-col items-center gap-1">
-      <span className="font-mono text-[7px] leading-none text-slate-400">{label}</span>
+      <div className="flex gap-1 font-mono text-[7px] leading-none text-slate-400">
+        {["L", "R"].map((label) => (
+          <span key={label} className="text-center" style={{ width: BAR_WIDTH }}>
+            {label}
+          </span>
+        ))}
+      </div>
       <canvas
         ref={canvas}
-        data-testid={`meter-${label}`}
+        data-testid="meter-bars"
         className="min-h-0 flex-1"
-        style={{ width: 10, borderRadius: 2 }}
+        style={{ width: BARS_BOX.width }}
       />
     </div>
   );
 }
 
 export function MasterVuMeter() {
-  const left = useRef<HTMLCanvasElement>(null);
-  const right = useRef<HTMLCanvasElement>(null);
-  const leftSize = useBoxSize(left, BAR_BOX, NO_MINIMUM);
-  const rightSize = useBoxSize(right, BAR_BOX, NO_MINIMUM);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const size = useBoxSize(canvas, BARS_BOX, NO_MINIMUM);
 
   useEffect(() => {
     const analysers = meters();
@@ -123,23 +136,22 @@ export function MasterVuMeter() {
     return onEveryFrame((time) => {
       const elapsed = lastTime === null ? undefined : time - lastTime;
       lastTime = time;
-      if (!left.current || !right.current) return false;
+      if (!canvas.current) return false;
       let moving = sfxEngine.sounding;
+      let changed = false;
       for (let channel = 0; channel < 2; channel++) {
         const bar = bars[channel]!;
         analysers[channel]!.getByteTimeDomainData(samples);
         const rms = byteRms(samples);
         stepBar(bar, rms, elapsed);
-        const size = channel === 0 ? leftSize.current : rightSize.current;
-        if (shown[channel]!.update(bar, size)) {
-          drawBar(channel === 0 ? left.current : right.current, size, bar);
-        }
+        if (shown[channel]!.update(bar, size.current)) changed = true;
         if (rms > 0 || !shown[channel]!.dark) moving = true;
       }
+      if (changed) drawBars(canvas.current, size.current, bars);
       if (!moving) lastTime = null;
       return moving;
     });
-  }, [leftSize, rightSize]);
+  }, [size]);
 
   return (
     <div
@@ -161,8 +173,7 @@ export function MasterVuMeter() {
       >
         Master VU
       </span>
-      <MeterBar label="L" canvas={left} />
-      <MeterBar label="R" canvas={right} />
+      <MeterBars canvas={canvas} />
       <div className="flex h-full flex-col justify-between py-[4px] font-mono text-[7px] tabular-nums text-slate-400">
         {SCALE.map((db) => (
           <span key={db} style={{ opacity: db === 0 ? 0.9 : 0.55 }}>

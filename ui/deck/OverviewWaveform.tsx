@@ -2,7 +2,7 @@
 // right-click to add a cue at the pointer (on the beat grid while quantize is on).
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { fitCanvas } from "../lib/canvasFit";
+import { fitCanvas, pixelRatio } from "../lib/canvasFit";
 import { clamp, formatTime } from "../lib/helpers";
 import { buildOverviewPeaks, musicPlayer } from "../music";
 import { nextCueNameAndColor, useCues } from "../state/cues";
@@ -13,7 +13,7 @@ import { useBoxSize, useFrameLoop } from "./useFrameLoop";
 import { useTrackPeaks } from "./useTrackPeaks";
 import { useWaveScene } from "./useWaveScene";
 import { canvasStyle, MOVE_INTERVAL_MS, waveformBoxStyle } from "./waveformBox";
-import { drawOverview } from "./waveformDraw";
+import { drawOverview, overviewHeadPixel } from "./waveformDraw";
 
 const MIN_SIZE = { width: 100, height: 30 };
 
@@ -61,15 +61,19 @@ export function OverviewWaveform({
   }, [peaks, sceneRef]);
 
   const drawnVersion = useRef(-1);
+  const drawnHead = useRef(-1);
   useFrameLoop(() => {
     const { scene } = sceneRef.current;
     const time = musicPlayer.getCurrentTime();
     const duration = musicPlayer.getDuration();
     const { width, height: boxHeight, version } = size.current;
+    // Each repaint of the strip costs the window a paint of its whole box: only a head that
+    // moved to another pixel is drawn again.
+    const head = overviewHeadPixel(time, duration, width, pixelRatio());
     if (
       !sceneRef.current.dirty &&
       version === drawnVersion.current &&
-      time === scene.time &&
+      head === drawnHead.current &&
       duration === scene.duration
     ) {
       return;
@@ -85,6 +89,7 @@ export function OverviewWaveform({
     drawOverview(fitted.ctx, scene, hoverX.current);
     sceneRef.current.dirty = false;
     drawnVersion.current = version;
+    drawnHead.current = head;
   });
 
   const timeAt = (clientX: number, left: number, width: number, duration: number) =>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { overviewColumn, type ShapedColumn } from "./waveformDraw";
+import { overviewColumn, overviewHeadPixel, type ShapedColumn } from "./waveformDraw";
 
 /** A series of `n` columns with the same largest, smallest and rate. */
 const flat = (n: number, largest: number, smallest: number, rate: number) => {
@@ -38,4 +38,22 @@ describe("overview pixel columns", () => {
     const out = overviewColumn(peaks, 0, 5000, { top: 9, bottom: 9, rate: 9 });
     expect(out).toEqual({ top: 0, bottom: 0, rate: 0 });
   });
+});
+
+describe("overview play head pixel", () => {
+  it.each([
+    // time, duration, width, ratio, pixel
+    [0, 240, 600, 1, 0],
+    [120, 240, 600, 1, 300],
+    [120.1, 240, 600, 1, 300], // a tenth of a second on a long track: the same pixel
+    [120.3, 240, 600, 1, 301],
+    [120.1, 240, 600, 2, 601], // a denser display sees the move sooner
+    [240, 240, 600, 1, 600],
+    [5, 0, 600, 1, -1], // nothing loaded
+  ])(
+    "at %s s of %s s over %s px (ratio %s) lies on pixel %s",
+    (time, duration, width, ratio, pixel) => {
+      expect(overviewHeadPixel(time, duration, width, ratio)).toBe(pixel);
+    },
+  );
 });

@@ -202,6 +202,20 @@ function drawLoopBody(
   vline(ctx, x2, height, 2.5);
 }
 
+/**
+ * Where the overview's play head falls, in whole device pixels (-1 without a duration): a move
+ * that stays within one pixel changes nothing worth a repaint, so the overview redraws only when
+ * this changes. A long track moves its head a few pixels a second.
+ */
+export function overviewHeadPixel(
+  time: number,
+  duration: number,
+  width: number,
+  ratio: number,
+): number {
+  return duration > 0 ? Math.round((time / duration) * width * ratio) : -1;
+}
+
 const scratchColumn: ShapedColumn = { top: 0, bottom: 0, rate: 0 };
 
 /** The whole track: bars dimmed after the play head, loops, cues, play head and hover line. */

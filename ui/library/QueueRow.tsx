@@ -9,6 +9,7 @@ import { cn, formatTime } from "../lib/helpers";
 import { rowNumber, secondLineText } from "../music/queueRows";
 import { Marquee } from "../kit/controls";
 import { Icons } from "../kit/icons";
+import { LevelFigure } from "./LevelFigure";
 
 /** What a row reports to its list; `index` is the row's place in the list, from 0. */
 export interface QueueRowActions {
@@ -46,31 +47,6 @@ export interface QueueRowProps {
   durationSec?: number;
   playing: boolean;
   actions: QueueRowActions;
-}
-
-/** The four bars of the playing row: period, delay and height. */
-const levelBars: Array<[period: number, delay: number, height: string]> = [
-  [0.6, 0, "100%"],
-  [0.4, 0.1, "66%"],
-  [0.5, 0.2, "75%"],
-  [0.45, 0.05, "50%"],
-];
-
-function LevelFigure() {
-  return (
-    <span className="flex h-3 shrink-0 items-end gap-[2px]" aria-hidden="true">
-      {levelBars.map(([period, delay, height], index) => (
-        <span
-          key={index}
-          className="w-[2px] origin-bottom rounded-sm bg-primary"
-          style={{
-            height,
-            animation: `equalizer ${period}s ease-in-out ${delay}s infinite alternate`,
-          }}
-        />
-      ))}
-    </span>
-  );
 }
 
 function LabelField({ label, onDone }: { label: string; onDone: (text: string | null) => void }) {

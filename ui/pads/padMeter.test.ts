@@ -1,9 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { CELL_METER_SEGMENTS, cellSegmentLit, stereoSegmentsLit } from "./padMeter";
-
-const litCells = (level: number) =>
-  Array.from({ length: CELL_METER_SEGMENTS }, (_, t) => cellSegmentLit(level, t)).filter(Boolean)
-    .length;
+import { cellLitCount, stereoSegmentsLit } from "./padMeter";
 
 describe("cell meter", () => {
   it.each([
@@ -16,7 +12,7 @@ describe("cell meter", () => {
     [0.41, 14],
     [1, 14],
   ])("level %s lights %s segments", (level, lit) => {
-    expect(litCells(level)).toBe(lit);
+    expect(cellLitCount(level)).toBe(lit);
   });
 });
 

@@ -10,6 +10,13 @@ export function cellSegmentLit(level: number, segment: number): boolean {
   return level > (CELL_FULL_SCALE * (segment + 1)) / CELL_METER_SEGMENTS;
 }
 
+/** How many segments `level` lights: they light from the first up. */
+export function cellLitCount(level: number): number {
+  let lit = 0;
+  while (lit < CELL_METER_SEGMENTS && cellSegmentLit(level, lit)) lit++;
+  return lit;
+}
+
 /** Green for the first ten segments, amber for three, red for the last. */
 export function cellSegmentColor(segment: number): string {
   if (segment <= 9) return "#22c55e";
