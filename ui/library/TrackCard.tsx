@@ -5,6 +5,7 @@ import { cn } from "../lib/helpers";
 import { trackDurationText } from "../music/libraryList";
 import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
+import { PlayTrackButton } from "./PlayTrackButton";
 import { CoverPicture, trackColor } from "./TrackCover";
 import type { TrackItemHandlers } from "./TrackRow";
 
@@ -49,17 +50,12 @@ export const TrackCard = memo(function TrackCard({
               #{position}
             </span>
             <div className="absolute inset-0 hidden items-center justify-center bg-black/40 group-hover:flex">
-              <button
-                type="button"
-                aria-label="Play"
+              <PlayTrackButton
+                track={track}
+                onPlay={handlers.onPlay}
                 className="flex h-10 w-10 items-center justify-center rounded-full bg-white text-black"
-                onClick={(event) => {
-                  event.stopPropagation();
-                  handlers.onPlay(track);
-                }}
-              >
-                <Icons.Play size={18} />
-              </button>
+                iconSize={18}
+              />
             </div>
           </div>
         )}

@@ -5,8 +5,8 @@ import { memo, type DragEvent, type MouseEvent } from "react";
 import { cn } from "../lib/helpers";
 import { trackBpmText, trackDurationText } from "../music/libraryList";
 import { Badge } from "../kit/controls";
-import { Icons } from "../kit/icons";
 import type { Track } from "../state/library";
+import { PlayTrackButton } from "./PlayTrackButton";
 import { RowCover } from "./TrackCover";
 
 /** What rows and cards report to the view. */
@@ -67,17 +67,12 @@ export const TrackRow = memo(function TrackRow({
         {position}
       </td>
       <td className={cn(TRACK_COLUMNS[1], "flex items-center gap-2")}>
-        <button
-          type="button"
-          aria-label="Play"
+        <PlayTrackButton
+          track={track}
+          onPlay={handlers.onPlay}
           className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-slate-300 hover:bg-primary hover:text-white"
-          onClick={(event) => {
-            event.stopPropagation();
-            handlers.onPlay(track);
-          }}
-        >
-          <Icons.Play size={12} />
-        </button>
+          iconSize={12}
+        />
         <RowCover track={track} />
         <span className="truncate font-medium text-slate-100" data-cell="title">
           {track.title}
