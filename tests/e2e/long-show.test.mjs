@@ -18,20 +18,25 @@ import { userMediaEntries } from "../helpers/scenePage.mjs";
 after(stopDesktop);
 
 const MB = 1024 ** 2;
-/** Presses before the first reading: every clip decoded, every voice chain made. */
-const WARM_UP_PRESSES = 60;
-const MEASURED_PRESSES = 240;
+/**
+ * Presses before the first reading: every clip decoded, every voice chain made, and the window's
+ * allocator holding what it keeps through a run of presses.
+ */
+const WARM_UP_PRESSES = 150;
+/** The window's readings swing by up to about 200 MB, so it presses longer for a leak to stand out. */
+const MEASURED_PRESSES = { serve: 240, window: 600 };
 /**
  * What the readings may differ by. Chromium's script heap is read after a forced collection,
  * so it is near exact. The window's engine collects on no request, only when enough is
  * allocated: its resident memory is read after short-lived buffers have brought a collection
  * on, so the bound is on what the presses keep alive, not on their garbage (a few hundred KB
- * a press on the pads view) still waiting for a collection. It moves by tens of MB as its
- * allocator pleases, and holds what is left of those buffers (over a GB at times).
+ * a press on the pads view) still waiting for a collection. It moves by up to about 200 MB as
+ * its allocator pleases, and holds what is left of those buffers (over a GB at times).
  */
-const allowedGrowth = { serve: 16 * MB, window: 100 * MB };
+const allowedGrowth = { serve: 16 * MB, window: 256 * MB };
 /** Short-lived buffers that make the window's engine collect. */
 const COLLECTION_PRESSURE = { buffers: 64, bytes: 16 * MB };
+const COLLECTION_ROUNDS = 3;
 
 const playing = () =>
   JSON.parse(localStorage.getItem("zelvano-playlists-v2") ?? "null")?.state?.isPlaying === true;
@@ -56,13 +61,19 @@ async function untilPlaying(page) {
  */
 async function pageMemory(page) {
   if (page.carrier === "window") {
-    await page.evaluate(({ buffers, bytes }) => {
-      let touched = 0;
-      for (let i = 0; i < buffers; i++) touched += new Uint8Array(bytes).fill(1)[bytes - 1];
-      return touched;
-    }, COLLECTION_PRESSURE);
-    await page.frames(10);
-    return residentBytes(windowProcesses(page.host.child.pid).web);
+    // Each round leaves a different share of its buffers unreturned; the lowest reading is the
+    // nearest to what is alive.
+    let lowest = Infinity;
+    for (let round = 0; round < COLLECTION_ROUNDS; round++) {
+      await page.evaluate(({ buffers, bytes }) => {
+        let touched = 0;
+        for (let i = 0; i < buffers; i++) touched += new Uint8Array(bytes).fill(1)[bytes - 1];
+        return touched;
+      }, COLLECTION_PRESSURE);
+      await page.frames(10);
+      lowest = Math.min(lowest, residentBytes(windowProcesses(page.host.child.pid).web));
+    }
+    return lowest;
   }
   const session =
     page.devtools ?? (page.devtools = await page.page.context().newCDPSession(page.page));
@@ -125,14 +136,14 @@ for (const carrier of carriers) {
 
       await pressPads(page, WARM_UP_PRESSES);
       const before = await pageMemory(page);
-      await pressPads(page, MEASURED_PRESSES, WARM_UP_PRESSES);
+      await pressPads(page, MEASURED_PRESSES[carrier], WARM_UP_PRESSES);
       const after = await pageMemory(page);
 
       const growth = after - before;
       t.diagnostic(`${(before / MB).toFixed(1)} MB before, ${(after / MB).toFixed(1)} MB after`);
       assert.ok(
         growth < allowedGrowth[carrier],
-        `grew ${(growth / MB).toFixed(1)} MB over ${MEASURED_PRESSES} presses` +
+        `grew ${(growth / MB).toFixed(1)} MB over ${MEASURED_PRESSES[carrier]} presses` +
           ` (from ${(before / MB).toFixed(1)} MB)`,
       );
       assert.equal(await page.evaluate(playing), true, "the music plays on");
