@@ -121,6 +121,12 @@ async function main() {
           `${cpu.toFixed(1).padStart(26)}`,
       );
     }
+    // The curve itself: a sawtooth of collections reads apart from a steady climb only here.
+    const byMinute = new Map();
+    for (const { at, bytes } of samples) byMinute.set(Math.floor(at / 60_000), bytes.web);
+    console.log(
+      `web MB at each minute: ${[...byMinute.values()].map((bytes) => (bytes / MB).toFixed(0)).join(" ")}`,
+    );
     const verdict = cpuWebAndHost < cpuTargetPercent ? "ok" : "OVER";
     console.log(
       `CPU of the web process and host together: ${cpuWebAndHost.toFixed(1)} % of a core` +
