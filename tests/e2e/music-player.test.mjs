@@ -170,6 +170,51 @@ for (const carrier of carriers) {
         );
         assert.deepEqual(result, { written: [["clicks", 120]], inRecord: 120 });
       });
+
+      it("reads the tempo of tracks at 44.1 and 48 kHz, bright ticks of another tempo left out", async () => {
+        const found = await page.evaluate(async () => {
+          const { detectTempo } = window.zelvanoMusic;
+          /**
+           * 20 s of 80 Hz kicks at 128 BPM; `ticks` adds louder 10.9 kHz ticks at 100 BPM, a
+           * sound that resampling to 11,025 Hz without a filter would fold down to 125 Hz.
+           */
+          const track = (rate, ticks) => {
+            const buffer = new AudioBuffer({
+              numberOfChannels: 1,
+              length: 20 * rate,
+              sampleRate: rate,
+            });
+            const data = buffer.getChannelData(0);
+            const add = (at, seconds, frequency, level) => {
+              const from = Math.round(at * rate);
+              const length = Math.round(seconds * rate);
+              for (let i = 0; i < length && from + i < data.length; i++) {
+                const decay = Math.exp((-5 * i) / length);
+                data[from + i] += level * decay * Math.sin((2 * Math.PI * frequency * i) / rate);
+              }
+            };
+            const beat = 60 / 128;
+            for (let at = 0; at < 20; at += beat) add(at, 0.08, 80, 0.5);
+            if (ticks) for (let at = 0; at < 20; at += 0.6) add(at, 0.04, 10900, 1);
+            return buffer;
+          };
+          const found = {};
+          for (const rate of [44100, 48000]) {
+            for (const ticks of [false, true]) {
+              found[`${rate}${ticks ? " with ticks" : ""}`] = Math.round(
+                await detectTempo(track(rate, ticks)),
+              );
+            }
+          }
+          return found;
+        });
+        assert.deepEqual(found, {
+          44100: 128,
+          "44100 with ticks": 128,
+          48000: 128,
+          "48000 with ticks": 128,
+        });
+      });
     });
 
     describe("the track buffer cache", () => {

@@ -6,6 +6,11 @@ import type { TempoReply, TempoRequest } from "./tempo.worker";
 
 /** The kick and the bass carry the beat; what is above this is left out of the analysis. */
 const LOW_PASS_HZ = 240;
+/**
+ * The analysis is rendered at this rate whatever the track's own: far above the low pass, so
+ * nothing the detector uses is lost, and a quarter of the samples of a 44.1 kHz track.
+ */
+const ANALYSIS_RATE = 11025;
 
 interface Pending {
   resolve: (tempo: number) => void;
@@ -16,16 +21,30 @@ let worker: Worker | null = null;
 let nextId = 0;
 const pending = new Map<number, Pending>();
 
-/** The whole track mixed to mono and low-passed, rendered off the audio thread. */
+/**
+ * The whole track mixed to mono, low-passed and brought down to the analysis rate, rendered
+ * off the audio thread. A source resamples without filtering, so bright sounds (hats, noise)
+ * near multiples of the analysis rate would fold down onto the beat: copies of the track
+ * started one source sample apart are averaged, so that each analysis sample stands for all
+ * the source samples it replaces.
+ */
 async function lowPassed(buffer: AudioBuffer): Promise<Float32Array> {
-  const context = new OfflineAudioContext(1, buffer.length, buffer.sampleRate);
+  const length = Math.max(1, Math.ceil(buffer.duration * ANALYSIS_RATE));
+  const context = new OfflineAudioContext(1, length, ANALYSIS_RATE);
   const filter = context.createBiquadFilter();
   filter.type = "lowpass";
   filter.frequency.value = LOW_PASS_HZ;
-  const source = context.createBufferSource();
-  source.buffer = buffer;
-  source.connect(filter).connect(context.destination);
-  source.start(0);
+  filter.connect(context.destination);
+  const taps = Math.max(1, Math.round(buffer.sampleRate / ANALYSIS_RATE));
+  const average = context.createGain();
+  average.gain.value = 1 / taps;
+  average.connect(filter);
+  for (let tap = 0; tap < taps; tap++) {
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(average);
+    source.start(0, tap / buffer.sampleRate);
+  }
   return (await context.startRendering()).getChannelData(0);
 }
 
@@ -63,8 +82,9 @@ export async function detectTempo(buffer: AudioBuffer): Promise<number> {
   const id = ++nextId;
   const tempo = await new Promise<number>((resolve, reject) => {
     pending.set(id, { resolve, reject });
-    const request: TempoRequest = { id, samples, sampleRate: buffer.sampleRate };
-    target.postMessage(request);
+    const request: TempoRequest = { id, samples, sampleRate: ANALYSIS_RATE };
+    // Moved, not copied: nothing else reads the rendered buffer.
+    target.postMessage(request, [samples.buffer]);
   });
   return foldTempo(tempo);
 }

@@ -5,6 +5,7 @@ import { tempoOfSignal } from "./tempoDetector";
 export interface TempoRequest {
   id: number;
   samples: Float32Array;
+  /** The rate the samples were rendered at, not the track's own. */
   sampleRate: number;
 }
 
