@@ -311,7 +311,7 @@ for (const carrier of carriers) {
       await untilMusic(page, { playing: false }, "the music stopped");
     });
 
-    it("shows a detected tempo and a cover stored by the other carrier on the deck", async () => {
+    it("stores a detected tempo in the library and shows it with a cover stored by the other carrier", async () => {
       await reloadWith({ queue: ["beat"] });
       await page.click(deckButton("Next"));
       await untilMusic(page, { track: "beat", playing: true }, "the track playing");
@@ -319,6 +319,14 @@ for (const carrier of carriers) {
         () => document.querySelector("[data-testid=deck-tempo]")?.textContent.startsWith("120 BPM"),
         null,
         "the detected tempo on the deck",
+      );
+      await page.waitFor(
+        () =>
+          JSON.parse(localStorage.getItem("zelvano-library-v2")).state.tracks.find(
+            ({ id }) => id === "beat",
+          ).bpm === 120,
+        null,
+        "the detected tempo stored in the library",
       );
       await page.waitFor(
         () => {
