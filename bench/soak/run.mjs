@@ -1,15 +1,19 @@
 // A long show in the desktop window on a private Xvfb desktop: music from a queue, a pad key
 // every 0.5 s across pads of several modes, the views switched now and then. Prints, for the
 // host, the web and the network process, resident memory at the start and the end, its growth
-// per hour after the first two minutes (a straight-line fit), and the CPU each one used.
+// per hour after the first two minutes (a straight-line fit), the CPU each one used and the
+// page's frame rate.
 // Run: node bench/soak/run.mjs (SOAK_MINUTES sets the show's length, 20 by default: the page's
 // decoded-track cache fills over the first few tracks and the script heap then swings between
 // collections for a few minutes, which a shorter fit reads as growth).
+
+/* global window */
 
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { liveShowStorage, showPadKeys } from "../../tests/helpers/liveShow.mjs";
+import { countDrawnFrames } from "../../tests/helpers/frameCount.mjs";
 import { openDriver, stopDesktop } from "../../tests/helpers/pageDriver.mjs";
 import { cpuSeconds, residentBytes, windowProcesses } from "../../tests/helpers/processMemory.mjs";
 
@@ -61,6 +65,10 @@ async function main() {
       if (!roles[role]) throw new Error(`no ${role} process under the host`);
     }
     const names = Object.keys(roles);
+    // The page's frame rate beside its CPU: the web process's main thread runs flat out during a
+    // show, so a change that makes frames cheaper shows as more frames, not as less CPU. The
+    // count asks for no frame the show would not draw: the deck's waveform moves every frame.
+    await page.evaluate(countDrawnFrames);
     const started = Date.now();
     const cpuAtStart = Object.fromEntries(names.map((role) => [role, cpuSeconds(roles[role])]));
     const samples = [];
@@ -95,6 +103,9 @@ async function main() {
     sample();
     const elapsedSeconds = (Date.now() - started) / 1000;
     const musicPlaying = await page.evaluate(playing);
+    const framesPerSecond = await page.evaluate(
+      () => (window.framesDrawn * 1000) / (performance.now() - window.framesSince),
+    );
 
     // Too short a show for the two-minute warm-up fits after its first quarter.
     const fitFrom = Math.min(warmUpMs, (minutes * 60_000) / 4);
@@ -104,6 +115,7 @@ async function main() {
       `show: ${(elapsedSeconds / 60).toFixed(1)} min, ${presses} pad presses, ${view} view` +
         ` changes, music ${musicPlaying ? "still playing" : "NOT playing"} at the end`,
     );
+    console.log(`the page drew ${framesPerSecond.toFixed(1)} frames per second`);
     console.log(`growth fitted after ${(fitFrom / 60_000).toFixed(1)} min`);
     console.log("process   start MB    end MB   growth MB/h (target < 50)   CPU % of a core");
     let cpuWebAndHost = 0;

@@ -9,3 +9,18 @@ export function countFrames() {
     return ask(callback);
   };
 }
+
+/**
+ * In the page: counts the frames it draws from now on, in `window.framesDrawn`, with the page's
+ * clock at the start in `window.framesSince`. It keeps asking for frames itself, so it suits a
+ * page that draws every frame anyway (a show with the music playing), not a page at rest.
+ */
+export function countDrawnFrames() {
+  window.framesDrawn = 0;
+  window.framesSince = performance.now();
+  const tick = () => {
+    window.framesDrawn++;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
