@@ -44,12 +44,28 @@ const playing = () =>
 /** Decoding the ten-minute track takes the window over a minute on a loaded machine. */
 const PLAYING_WAITS = 4;
 
+/** What a stalled start shows: the stored queue, open dialogs and notices, the focused element. */
+const pageState = (page) =>
+  page.evaluate(() =>
+    JSON.stringify({
+      queue: JSON.parse(localStorage.getItem("zelvano-playlists-v2") ?? "null")?.state,
+      dialogs: [
+        ...document.querySelectorAll("[role=dialog], [role=alertdialog], [role=status]"),
+      ].map((dialog) => dialog.textContent),
+      focus: document.activeElement?.outerHTML.slice(0, 120),
+    }),
+  );
+
 async function untilPlaying(page) {
   for (let wait = 1; ; wait++) {
     try {
       return await page.waitFor(playing, null, "the music playing");
     } catch (error) {
-      if (wait === PLAYING_WAITS) throw error;
+      if (wait === PLAYING_WAITS) {
+        throw new Error(`${error.message}; the page then showed ${await pageState(page)}`, {
+          cause: error,
+        });
+      }
     }
   }
 }
