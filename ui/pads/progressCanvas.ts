@@ -18,6 +18,12 @@ const METER_GLOW = 4;
 const UNLIT_COLOR = "rgba(31, 45, 69, 0.6)";
 const UNLIT_OPACITY = 0.4;
 
+/** Each segment's colour and glow, worked out once rather than at every redraw of a level. */
+const SEGMENT_PAINT = Array.from({ length: CELL_METER_SEGMENTS }, (_, t) => {
+  const color = cellSegmentColor(t);
+  return { color, glow: `${color}88` };
+});
+
 /** A segment's box in logical pixels, y counted up from the canvas's foot. */
 export interface SegmentBox {
   x: number;
@@ -76,6 +82,8 @@ export class ProgressCanvas {
   /** Lit meter segments shown now; -1 while the meter is not drawn. */
   private litShown = -1;
   private lit = 0;
+  /** The meter's segment boxes for the current width. */
+  private segments: SegmentBox[] = [];
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -100,6 +108,7 @@ export class ProgressCanvas {
     this.ratio = window.devicePixelRatio || 1;
     this.width = width;
     this.height = height;
+    this.segments = meterSegments(width);
     const deviceWidth = Math.round(width * this.ratio);
     const deviceHeight = Math.round(height * this.ratio);
     // Setting the size clears the canvas and makes its surface anew: only for a new size.
@@ -140,12 +149,12 @@ export class ProgressCanvas {
     ctx.beginPath();
     ctx.rect(0, top, this.width, foot - top);
     ctx.clip();
-    meterSegments(this.width).forEach((box, t) => {
+    this.segments.forEach((box, t) => {
       const on = t < lit;
-      const color = cellSegmentColor(t);
+      const { color, glow } = SEGMENT_PAINT[t]!;
       ctx.globalAlpha = on ? 1 : UNLIT_OPACITY;
       ctx.fillStyle = on ? color : UNLIT_COLOR;
-      ctx.shadowColor = on ? `${color}88` : "transparent";
+      ctx.shadowColor = on ? glow : "transparent";
       ctx.shadowBlur = on ? METER_GLOW : 0;
       ctx.beginPath();
       ctx.roundRect(box.x, H - box.top, box.width, box.height, 1);
